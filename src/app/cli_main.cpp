@@ -1,0 +1,3 @@
+#include "app/cli/Cli.h"
+
+int main(int argc, char** argv) { return meridot::cli::Run(argc, argv); }

@@ -1,0 +1,51 @@
+#include "link/Transport.h"
+
+namespace meridot {
+
+template <typename Done>
+bool Transport::Collect(SerialPort& port, std::string& reply, Done done) {
+  reply.clear();
+  const uint32_t start = host_.TickCount();
+  for (;;) {
+    if (std::size_t waiting = port.Queued(); waiting > 0) reply += port.Read(waiting);
+    if (done(reply)) return true;
+    const uint32_t elapsed = host_.TickCount() - start;  // unsigned: survives a wrap
+    if (elapsed > ReplyTimeout) return false;
+    // Sleep in the kernel until bytes arrive instead of spinning on the queue.
+    port.WaitReadable(ReplyTimeout - elapsed + 1);
+  }
+}
+
+void Transport::Log(const char* tag, std::string_view text) {
+  if (!CommsLogEnabled) return;
+  CommsLogBuffer += tag;
+  CommsLogBuffer += text;
+  CommsLogBuffer += "\r\n";
+}
+
+int32_t Transport::SendCommand(SerialPort* handle, std::string_view command, uint32_t expectedLength,
+                               std::string& reply) {
+  if (handle == nullptr) return kNoInterface;
+  if (int written = handle->Write(command); written != 0) return written;
+  Log("TX:", command);
+  const bool complete = Collect(*handle, reply, [expectedLength](const std::string& r) {
+    return expectedLength == 0 ? r.find('\r') != std::string::npos : r.size() >= expectedLength;
+  });
+  Log("RX:", reply);
+  return complete ? 0 : kReplyTimedOut;
+}
+
+bool Transport::ReadReply(SerialPort* handle, uint32_t expectedCount, std::string& reply) {
+  if (handle == nullptr) return false;
+  const bool complete =
+      Collect(*handle, reply, [expectedCount](const std::string& r) { return r.size() >= expectedCount; });
+  Log("RX:", reply);
+  return complete;
+}
+
+bool Transport::PurgeInput(SerialPort* handle) {
+  if (handle == nullptr) return false;
+  return handle->PurgeInput();
+}
+
+}  // namespace meridot

@@ -1,0 +1,87 @@
+#pragma once
+// A Host whose clock is virtual: Sleep and Delay move it on, nothing waits.
+// Messages, dialogs and the clipboard are recorded or scripted.
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/Host.h"
+
+namespace meridot::testing {
+
+class FakeHost : public Host {
+ public:
+  uint32_t TickCount() override { return tick; }
+  double StopwatchMs() override { return stopwatch; }
+  void Sleep(uint32_t ms) override { Advance(ms); }
+  void Delay(uint32_t ms) override {
+    ++delays;
+    Advance(ms);
+    if (onDelay) onDelay(ms);
+  }
+  void ShowMessage(MessageKind kind, const std::string& text) override { messages.push_back({kind, text}); }
+  bool Confirm(const std::string& text) override {
+    confirmations.push_back(text);
+    if (confirmAnswers.empty()) return true;
+    bool a = confirmAnswers.front();
+    confirmAnswers.pop_front();
+    return a;
+  }
+  std::optional<FileDialogResult> OpenFileDialog(const std::string& title, const std::string& filter) override {
+    dialogTitles.push_back(title);
+    return Next(openAnswers);
+  }
+  std::optional<FileDialogResult> SaveFileDialog(const std::string& title, const std::string& filter,
+                                                 const std::string& fileName, int filterIndex) override {
+    dialogTitles.push_back(title);
+    lastSaveName = fileName;
+    lastSaveFilter = filter;
+    lastSaveFilterIndex = filterIndex;
+    return Next(saveAnswers);
+  }
+  void SetClipboardText(const std::string& text) override { clipboard = text; }
+  void Beep() override { ++beeps; }
+  void SetBusyCursor(bool busy) override { this->busy = busy; }
+  uint32_t Random(uint32_t range) override { return range == 0 ? 0 : (randomState = randomState * 1103515245u + 12345u) % range; }
+
+  // Moves the virtual clock; the tick wraps like the real one.
+  void Advance(uint32_t ms) {
+    tick += ms;
+    stopwatch += ms;
+    slept += ms;
+  }
+
+  struct Message {
+    MessageKind kind;
+    std::string text;
+  };
+
+  uint32_t tick = 1000;
+  double stopwatch = 0;
+  uint64_t slept = 0;
+  int delays = 0;
+  int beeps = 0;
+  bool busy = false;
+  uint32_t randomState = 1;
+  std::string clipboard;
+  std::vector<Message> messages;
+  std::vector<std::string> confirmations;
+  std::deque<bool> confirmAnswers;
+  std::vector<std::string> dialogTitles;
+  std::deque<std::optional<FileDialogResult>> openAnswers, saveAnswers;
+  std::string lastSaveName, lastSaveFilter;
+  int lastSaveFilterIndex = 0;
+  std::function<void(uint32_t)> onDelay;
+
+ private:
+  static std::optional<FileDialogResult> Next(std::deque<std::optional<FileDialogResult>>& q) {
+    if (q.empty()) return std::nullopt;
+    auto a = q.front();
+    q.pop_front();
+    return a;
+  }
+};
+
+}  // namespace meridot::testing
