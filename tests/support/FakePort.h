@@ -64,6 +64,7 @@ class FakePort : public SerialPort {
   }
   bool Close() override {
     closed = true;
+    if (onClose) onClose(name_);
     return true;
   }
   std::string Name() const override { return name_; }
@@ -71,6 +72,7 @@ class FakePort : public SerialPort {
   int reads = 0, waits = 0, purges = 0;
   bool purgeResult = true;
   bool closed = false;
+  std::function<void(const std::string&)> onClose;
 
  private:
   struct Piece {
