@@ -38,7 +38,8 @@ std::vector<std::string> ListCandidatePorts() {
 }
 
 std::unique_ptr<SerialPort> PosixPortOpener::Open(const std::string& name) {
-  return PosixSerialPort::Open(name);
+  lastError_.clear();
+  return PosixSerialPort::Open(name, &lastError_);
 }
 
 std::string NextSearchText(const std::string& current) {

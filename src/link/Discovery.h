@@ -31,11 +31,17 @@ class PortOpener {
   virtual ~PortOpener() = default;
   // Null when the port cannot be opened or configured.
   virtual std::unique_ptr<SerialPort> Open(const std::string& name) = 0;
+  // Why the last Open failed, for messages; may be empty.
+  virtual std::string LastError() const { return {}; }
 };
 
 class PosixPortOpener : public PortOpener {
  public:
   std::unique_ptr<SerialPort> Open(const std::string& name) override;
+  std::string LastError() const override { return lastError_; }
+
+ private:
+  std::string lastError_;
 };
 
 // The progress text that follows the current one: the two texts alternate.

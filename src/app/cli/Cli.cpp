@@ -2,11 +2,104 @@
 
 #include <iostream>
 
+#include "tools/StdHost.h"
+
 namespace meridot::cli {
 
-int Run(int argc, char** argv) {
-  std::cerr << "usage: meridot-cli [--port PATH] COMMAND\n";
+namespace {
+
+void Usage(std::ostream& err) {
+  err << "usage: meridot-cli [--port PATH | --simulate TYPE] COMMAND [ARGS]\n";
+  for (const Command& c : CommandTable()) err << "  " << c.name << ' ' << c.synopsis << '\n';
+}
+
+}  // namespace
+
+bool Context::Connect() {
+  if (!options.port.empty()) {
+    link.port = opener.Open(options.port);
+    if (!link.port) {
+      err << "Error: cannot open " << options.port;
+      if (std::string why = opener.LastError(); !why.empty()) err << " (" << why << ")";
+      err << '\n';
+      return false;
+    }
+    return true;
+  }
+  if (!ProbeCandidates(link, opener, ListCandidatePorts()).found) {
+    err << "No T554-3D interface found\n";
+    return false;
+  }
+  return true;
+}
+
+bool ParseNumber(const std::string& text, long long& value) {
+  if (text.empty()) return false;
+  std::size_t used = 0;
+  try {
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    if (!hex && (text[0] == '+' || std::isspace(static_cast<unsigned char>(text[0])))) return false;
+    value = std::stoll(hex ? text.substr(2) : text, &used, hex ? 16 : 10);
+    if (hex && (text[2] == '-' || text[2] == '+')) return false;
+    return used == (hex ? text.size() - 2 : text.size());
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+std::string EscapeReply(const std::string& reply) {
+  std::string out;
+  for (char c : reply) {
+    if (c == '\r') out += "\\r";
+    else if (c == '\n') out += "\\n";
+    else out += c;
+  }
+  return out;
+}
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, Host& host,
+        PortOpener& opener) {
+  Link link(host);
+  link.transport.ReplyTimeout = 500;
+  Context context{host, link, opener, out, err, {}, {}, {}};
+  std::size_t i = 0;
+  for (; i < args.size() && args[i].rfind("--", 0) == 0; ++i) {
+    std::string name = args[i], value;
+    if (auto eq = name.find('='); eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name.resize(eq);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    }
+    if (name == "--port" && !value.empty()) context.options.port = value;
+    else {
+      err << "Unknown or incomplete option " << args[i] << '\n';
+      Usage(err);
+      return kExitUsage;
+    }
+  }
+  if (i == args.size()) {
+    Usage(err);
+    return kExitUsage;
+  }
+  for (const Command& c : CommandTable()) {
+    if (args[i] == c.name) {
+      context.args.assign(args.begin() + static_cast<long>(i) + 1, args.end());
+      const int code = c.run(context);
+      link.CloseInterface();
+      return code;
+    }
+  }
+  err << "Unknown command " << args[i] << '\n';
+  Usage(err);
   return kExitUsage;
+}
+
+int Run(int argc, char** argv) {
+  StdHost host;
+  PosixPortOpener opener;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return Run(args, std::cout, std::cerr, host, opener);
 }
 
 }  // namespace meridot::cli
