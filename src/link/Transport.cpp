@@ -6,13 +6,15 @@ template <typename Done>
 bool Transport::Collect(SerialPort& port, std::string& reply, Done done) {
   reply.clear();
   const uint32_t start = host_.TickCount();
+  uint32_t elapsed = 0;
   for (;;) {
+    // Sleep in the kernel until bytes arrive instead of spinning on the
+    // queue; returns at once when some are already waiting.
+    port.WaitReadable(ReplyTimeout - elapsed + 1);
     if (std::size_t waiting = port.Queued(); waiting > 0) reply += port.Read(waiting);
     if (done(reply)) return true;
-    const uint32_t elapsed = host_.TickCount() - start;  // unsigned: survives a wrap
+    elapsed = host_.TickCount() - start;  // unsigned: survives a wrap
     if (elapsed > ReplyTimeout) return false;
-    // Sleep in the kernel until bytes arrive instead of spinning on the queue.
-    port.WaitReadable(ReplyTimeout - elapsed + 1);
   }
 }
 
