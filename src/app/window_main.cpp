@@ -1,0 +1,78 @@
+// The meridot window. Options:
+//   --simulate[=TYPE]   run against the built-in emulator (default Kyrin-2)
+//   --screenshot=FILE   save a picture of the window after --screenshot-delay
+//                       milliseconds (default 2000) and quit
+#include <QApplication>
+#include <QTimer>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "ui/MainWindow.h"
+#include "ui/QtHost.h"
+
+namespace {
+
+struct Options {
+  bool simulate = false;
+  std::string simulateType;
+  std::string screenshot;
+  int screenshotDelayMs = 2000;
+};
+
+bool ParseOptions(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](const char* name, std::string& out) {
+      const std::string prefix = std::string(name) + "=";
+      if (a.rfind(prefix, 0) == 0) {
+        out = a.substr(prefix.size());
+        return true;
+      }
+      if (a == name && i + 1 < argc) {
+        out = argv[++i];
+        return true;
+      }
+      return false;
+    };
+    std::string v;
+    if (a == "--simulate") o.simulate = true;
+    else if (a.rfind("--simulate=", 0) == 0) {
+      o.simulate = true;
+      o.simulateType = a.substr(11);
+    } else if (value("--screenshot", o.screenshot)) {
+    } else if (value("--screenshot-delay", v)) {
+      o.screenshotDelayMs = std::atoi(v.c_str());
+    } else if (a.rfind("-", 0) == 0 && a != "-platform") {
+      std::fprintf(stderr, "meridot: unknown option %s\n", a.c_str());
+      std::fprintf(stderr, "usage: meridot [--simulate[=TYPE]] [--screenshot=FILE [--screenshot-delay=MS]]\n");
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("T554-3D bidirectional BiSS interface");
+
+  Options options;
+  if (!ParseOptions(argc, argv, options)) return 2;
+
+  meridot::ui::QtHost host;
+  meridot::ui::MainWindow window(host);
+  host.SetWindow(&window);
+  QObject::connect(&window, &meridot::ui::MainWindow::closing, [&host] { host.SetTerminating(); });
+  window.show();
+
+  if (!options.screenshot.empty()) {
+    QTimer::singleShot(options.screenshotDelayMs, &window, [&] {
+      const bool ok = window.grab().save(QString::fromStdString(options.screenshot));
+      if (!ok) std::fprintf(stderr, "meridot: could not save %s\n", options.screenshot.c_str());
+      window.close();
+    });
+  }
+  return app.exec();
+}

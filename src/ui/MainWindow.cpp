@@ -1,0 +1,284 @@
+#include "ui/MainWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTabBar>
+
+#include "tools/Host.h"
+#include "ui/LogoWidget.h"
+#include "ui/PositionPage.h"
+#include "ui/PositionPanel.h"
+#include "ui/SystemConfigPage.h"
+#include "ui/Widgets.h"
+#include "window/PageChange.h"
+#include "window/Pages.h"
+#include "window/Shortcuts.h"
+#include "window/WindowLayout.h"
+
+namespace meridot::ui {
+
+using namespace meridot::window;
+
+class MainWindow::ProgramPageChange {
+ public:
+  explicit ProgramPageChange(MainWindow& w) : w_(w) { ++w_.programPageChange_; }
+  ~ProgramPageChange() { --w_.programPageChange_; }
+
+ private:
+  MainWindow& w_;
+};
+
+namespace {
+constexpr int kInitTimerMs = 750;
+constexpr int kLoopTimerMs = 50;
+}  // namespace
+
+MainWindow::MainWindow(Host& host, QWidget* parent) : QWidget(parent), host_(host), link_(host) {
+  setObjectName("MainForm");
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setFixedSize(kClientWidth, kClientHeight);
+  setWindowTitle(QString::fromStdString(CaptionWithVersion(MERIDOT_VERSION_MAJOR, MERIDOT_VERSION_MINOR,
+                                                          MERIDOT_VERSION_RELEASE, MERIDOT_VERSION_BUILD)));
+
+  initTimer.setObjectName("initTimer");
+  initTimer.setInterval(kInitTimerMs);
+  LoopTimer.setObjectName("LoopTimer");
+  LoopTimer.setInterval(kLoopTimerMs);
+  connect(&initTimer, &QTimer::timeout, this, &MainWindow::initTimerTimer);
+  connect(&LoopTimer, &QTimer::timeout, this, &MainWindow::LoopTimerTimer);
+
+  BuildFrame();
+  BuildPages();
+  PlacePages();
+
+  // Key preview: the window sees every key release before the focused control.
+  qApp->installEventFilter(this);
+}
+
+MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
+
+void MainWindow::BuildFrame() {
+  pnl1Top = new QWidget(this);
+  pnl1Top->setObjectName("pnl1Top");
+  SetColour(pnl1Top, Qt::white);
+  pnl1Top->setGeometry(0, 0, kClientWidth, kTitlePanelHeight);
+
+  lblTitle = new QLabel("Meridot Encoder diagnostics tool - Bidirectional BiSS C encoders", pnl1Top);
+  lblTitle->setObjectName("lblTitle");
+  QFont title = lblTitle->font();
+  title.setBold(true);
+  title.setItalic(true);
+  title.setPointSize(16);
+  lblTitle->setFont(title);
+  QPalette tp = lblTitle->palette();
+  tp.setColor(QPalette::WindowText, QColor(0, 0, 128));
+  lblTitle->setPalette(tp);
+  lblTitle->setGeometry(16, 0, 780, kTitlePanelHeight);
+  lblTitle->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+
+  lblBanner = new QLabel(pnl1Top);
+  lblBanner->setObjectName("lblBanner");
+  QPalette bp = lblBanner->palette();
+  bp.setColor(QPalette::WindowText, Qt::red);
+  lblBanner->setPalette(bp);
+  lblBanner->setGeometry(16, kTitlePanelHeight - 22, 600, 20);
+  lblBanner->setVisible(false);
+
+  Image1 = new LogoWidget(pnl1Top);
+  Image1->move(kClientWidth - Image1->width() - 12, (kTitlePanelHeight - Image1->height()) / 2);
+  connect(Image1, &LogoWidget::clicked, this, &MainWindow::Image1Click);
+
+  pnl2Mid = new QWidget(this);
+  pnl2Mid->setObjectName("pnl2Mid");
+  SetColour(pnl2Mid, FromBgr(kStripColour));
+  pnl2Mid->setGeometry(0, kTitlePanelHeight, kClientWidth, kStripHeight);
+
+  pnlPositionUnits = new PositionPanel(this);
+  const auto small = PositionLayoutFor(false);
+  pnlPositionUnits->setGeometry(0, kTitlePanelHeight + kStripHeight, kClientWidth, small.panelHeight);
+  pnlPositionUnits->ApplyLayout(small.fontPoints, small.labelHeight, small.panelHeight);
+  connect(pnlPositionUnits, &PositionPanel::doubleClicked, this, &MainWindow::lblPositionUnitsDblClick);
+}
+
+void MainWindow::BuildPages() {
+  Page = new QTabWidget(this);
+  Page->setObjectName("Page");
+  Page->setUsesScrollButtons(true);
+  Page->tabBar()->setExpanding(false);
+
+  systemConfig = new SystemConfigPage(link_);
+  position = new PositionPage;
+  for (std::size_t i = 0; i < kPages.size(); ++i) {
+    QWidget* page = nullptr;
+    const auto name = kPages[i].name;
+    if (name == "TabSystemConfig") page = systemConfig;
+    else if (name == "TabPosition") page = position;
+    else {
+      // Pages whose content comes later are plain, named pages for now.
+      page = new QWidget;
+      page->setObjectName(QString::fromUtf8(name.data(), static_cast<int>(name.size())));
+    }
+    pages_[i] = page;
+    Page->addTab(page, QString::fromUtf8(kPages[i].caption.data(), static_cast<int>(kPages[i].caption.size())));
+  }
+  // Hidden until an interface is found.
+  Page->setVisible(false);
+
+  connect(Page, &QTabWidget::currentChanged, this, [this](int) {
+    if (programPageChange_ == 0) PageChange();
+  });
+  connect(systemConfig, &SystemConfigPage::loopDelayChanged, this, &MainWindow::seFrekvencaBranjaChange);
+}
+
+void MainWindow::PlacePages() {
+  const int top = PageTopBelow(pnlPositionUnits->y(), pnlPositionUnits->height());
+  Page->setGeometry(0, top, kClientWidth, PageHeight());
+}
+
+void MainWindow::ActivatePage(int index) {
+  ProgramPageChange guard(*this);
+  Page->setCurrentIndex(index);
+}
+
+QWidget* MainWindow::PageByName(const std::string& name) const {
+  const auto index = PageIndex(name);
+  return index ? pages_[*index] : nullptr;
+}
+
+bool MainWindow::TabVisible(const std::string& name) const {
+  const auto index = PageIndex(name);
+  return index && Page->isTabVisible(*index);
+}
+
+std::string MainWindow::ActivePageName() const {
+  const int i = Page->currentIndex();
+  return i >= 0 ? std::string(kPages[static_cast<std::size_t>(i)].name) : std::string();
+}
+
+void MainWindow::ShowTabByName(const std::string& name, bool visible, bool activate) {
+  ProgramPageChange guard(*this);
+  bool found = false;
+  for (int i = 1; i < Page->count(); ++i) {
+    if (pages_[static_cast<std::size_t>(i)]->objectName().toStdString() != name) continue;
+    Page->setTabVisible(i, visible);
+    if (activate && visible) Page->setCurrentIndex(i);
+    found = true;
+  }
+  if (!found) AddLogLine(PageNotFoundLine(name));
+}
+
+void MainWindow::AddLogLine(const std::string& line) { systemConfig->AddLogLine(line); }
+
+void MainWindow::PageChange() {
+  seDolzinaKodeChange();
+
+  const std::string active = ActivePageName();
+  PageChangeInput in;
+  in.encoderConnected = EncoderConnected;
+  in.activePage = active;
+  in.loopDelayMs = systemConfig->seFrekvencaBranja->value();
+  in.searching = initTimer.isActive();
+  const PageChangePlan plan = PlanPageChange(in);
+  if (plan.resetLoopDelay) systemConfig->seFrekvencaBranja->setValue(kRestoredLoopDelayMs);
+  if (plan.enableLoop) LoopTimer.start();
+}
+
+void MainWindow::seDolzinaKodeChange() { FillTukeyWindow(EncDolzinaKode, TukeyWindowData); }
+
+void MainWindow::seFrekvencaBranjaChange() { LoopTimer.setInterval(systemConfig->seFrekvencaBranja->value()); }
+
+void MainWindow::lblPositionUnitsDblClick() {
+  VelikPrikazPozicije = !VelikPrikazPozicije;
+  const auto layout = PositionLayoutFor(VelikPrikazPozicije);
+  pnlPositionUnits->ApplyLayout(layout.fontPoints, layout.labelHeight, layout.panelHeight);
+  pnlPositionUnits->resize(kClientWidth, layout.panelHeight);
+  PlacePages();
+  setFixedSize(kClientWidth, ClientHeightFor(Page->y(), Page->height()));
+}
+
+void MainWindow::Image1Click() { LoopTimer.start(); }
+
+void MainWindow::ShowServicePages() {
+  systemConfig->cbLogComms->setVisible(true);
+  Page->setVisible(false);
+  for (auto name : PagesShownByServiceKey(CurrentEncoderType())) ShowTabByName(std::string(name), true, false);
+  Page->setVisible(true);
+  for (const char* edit : {"edKC_WriteProtect", "edHC_WriteProtect"})
+    if (auto* e = findChild<QLineEdit*>(edit)) e->setReadOnly(false);
+}
+
+void MainWindow::ShowEverything() {
+  systemConfig->gReadoutData->setVisible(true);
+  {
+    ProgramPageChange guard(*this);
+    for (int i = 0; i < Page->count(); ++i) Page->setTabVisible(i, true);
+  }
+  for (const char* name : {"GroupBoxPowerCycle", "btnPositionNoise", "cbTestSignalLevel", "cbCiklirajIzklope",
+                           "lblonoff", "seSteviloIzklopov", "lblonoffdelay", "seIzklopDelayMin",
+                           "seIzklopDelayMax", "grpInstallCoeff"})
+    if (auto* w = findChild<QWidget*>(name)) w->setVisible(true);
+  for (const char* edit : {"edKC_WriteProtect", "edHC_WriteProtect"})
+    if (auto* e = findChild<QLineEdit*>(edit)) e->setReadOnly(false);
+}
+
+void MainWindow::FormKeyUp(int keyCode, bool shift, bool alt, bool ctrl) {
+  switch (ShortcutFor(keyCode, ShiftState{shift, alt, ctrl})) {
+    case Shortcut::None: return;
+    case Shortcut::ShowServicePages: ShowServicePages(); return;
+    case Shortcut::ShowEverything: ShowEverything(); return;
+    case Shortcut::ShowDebugUnlock:
+      if (TabVisible("TabKyrinDebug"))
+        if (auto* b = findChild<QWidget*>("btnKyrinDebugUnlock")) b->setVisible(true);
+      return;
+    case Shortcut::SupplyOff:
+      LoopTimer.stop();
+      systemConfig->rbEncoderPowerOff->setChecked(true);
+      return;
+    case Shortcut::SupplyOn:
+      systemConfig->rbEncoderPowerOn->setChecked(true);
+      host_.Delay(150);
+      if (host_.Terminating()) return;
+      LoopTimer.start();
+      return;
+  }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyRelease) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!key->isAutoRepeat() && widget && widget->window() == this) {
+      const auto mods = key->modifiers();
+      const int code = key->key();
+      if (ShortcutFor(code, ShiftState{bool(mods & Qt::ShiftModifier), bool(mods & Qt::AltModifier),
+                                       bool(mods & Qt::ControlModifier)}) != Shortcut::None) {
+        key->accept();
+        FormKeyUp(code, mods & Qt::ShiftModifier, mods & Qt::AltModifier, mods & Qt::ControlModifier);
+        return true;
+      }
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// The encoder type as identification left it; 2 until the access layer is
+// part of the window.
+uint8_t MainWindow::CurrentEncoderType() const { return 2; }
+
+void MainWindow::initTimerTimer() { initTimer.stop(); }
+
+void MainWindow::LoopTimerTimer() { LoopTimer.stop(); }
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  initTimer.stop();
+  LoopTimer.stop();
+  host_.SetBusyCursor(false);
+  emit closing();
+  event->accept();
+}
+
+}  // namespace meridot::ui

@@ -1,0 +1,206 @@
+// Shortcuts, tab lookup, page change and the large display on real widgets.
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTest>
+
+#include "FakeHost.h"
+#include "ui/LogoWidget.h"
+#include "ui/MainWindow.h"
+#include "ui/PositionPanel.h"
+#include "ui/SystemConfigPage.h"
+
+namespace meridot::ui {
+namespace {
+
+class Window : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    w.Page->setVisible(true);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  }
+
+  // A key released with exactly these modifiers, at the focused control.
+  void Release(Qt::Key key, Qt::KeyboardModifiers mods, bool autoRepeat = false) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &w;
+    QKeyEvent e(QEvent::KeyRelease, key, mods, QString(), autoRepeat);
+    QApplication::sendEvent(target, &e);
+  }
+
+  std::vector<std::string> VisibleTabs() const {
+    std::vector<std::string> names;
+    for (int i = 0; i < w.Page->count(); ++i)
+      if (w.Page->isTabVisible(i)) names.push_back(w.Page->widget(i)->objectName().toStdString());
+    return names;
+  }
+
+  void HideAllButFirst() {
+    for (int i = 1; i < w.Page->count(); ++i) w.Page->setTabVisible(i, false);
+  }
+
+  testing::FakeHost host;
+  MainWindow w{host};
+};
+
+TEST_F(Window, ShowTabByNameLeavesSystemConfigAloneAndLogsUnknownNames) {
+  HideAllButFirst();
+  w.ShowTabByName("TabSystemConfig", false, false);
+  EXPECT_TRUE(w.Page->isTabVisible(0));
+  EXPECT_EQ(w.systemConfig->LogText(), "Page not found \"TabSystemConfig\"");
+
+  w.systemConfig->ClearLog();
+  w.ShowTabByName("TabNowhere", true, true);
+  EXPECT_EQ(w.systemConfig->LogText(), "Page not found \"TabNowhere\"");
+
+  w.ShowTabByName("TabPosition", true, false);
+  EXPECT_TRUE(w.TabVisible("TabPosition"));
+  EXPECT_EQ(w.ActivePageName(), "TabSystemConfig");
+  w.ShowTabByName("TabBissRegisters", false, true);  // hidden and activate: no activation
+  EXPECT_EQ(w.ActivePageName(), "TabSystemConfig");
+  w.ShowTabByName("TabPosition", true, true);
+  EXPECT_EQ(w.ActivePageName(), "TabPosition");
+}
+
+TEST_F(Window, PageChangeRunsForTheUserNotForTheProgram) {
+  w.systemConfig->seFrekvencaBranja->setValue(1);
+  w.ShowTabByName("TabPosition", true, true);  // a change made in code
+  EXPECT_EQ(w.systemConfig->seFrekvencaBranja->value(), 1);
+  EXPECT_FALSE(w.LoopTimer.isActive());
+
+  // The user picks a tab: the delay of 1 ms goes back to 50 and the loop runs.
+  QTabBar* bar = w.Page->tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+  EXPECT_EQ(w.ActivePageName(), "TabSystemConfig");
+  EXPECT_EQ(w.systemConfig->seFrekvencaBranja->value(), 50);
+  EXPECT_EQ(w.LoopTimer.interval(), 50);
+  EXPECT_TRUE(w.LoopTimer.isActive());
+}
+
+TEST_F(Window, PageChangeKeepsTheLoopOffWhileSearching) {
+  w.initTimer.start();
+  QTabBar* bar = w.Page->tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+  EXPECT_EQ(w.ActivePageName(), "TabPosition");
+  EXPECT_FALSE(w.LoopTimer.isActive());
+  w.initTimer.stop();
+}
+
+TEST_F(Window, PageChangeRefillsTheTukeyTable) {
+  w.TukeyWindowData.fill(0.0f);
+  w.EncDolzinaKode = 7;
+  w.PageChange();
+  EXPECT_NEAR(w.TukeyWindowData[0], 0.0049, 0.0001);
+  EXPECT_FLOAT_EQ(w.TukeyWindowData[24], 1.0f);
+  EXPECT_GT(w.TukeyWindowData[48], 0.0f);
+}
+
+TEST_F(Window, LoopDelaySetsTheTimerInterval) {
+  w.systemConfig->seFrekvencaBranja->setValue(250);
+  EXPECT_EQ(w.LoopTimer.interval(), 250);
+}
+
+TEST_F(Window, CtrlAShowsTheServicePages) {
+  HideAllButFirst();
+  Release(Qt::Key_A, Qt::ControlModifier);
+  EXPECT_FALSE(w.systemConfig->cbLogComms->isHidden());
+  // The encoder type at program load is 2 (Kyrin-2): the error map comes too.
+  EXPECT_EQ(VisibleTabs(), (std::vector<std::string>{"TabSystemConfig", "TabKyrinErrorMap", "TabBissRegisters",
+                                                     "TabUserMem", "TabTest"}));
+  EXPECT_FALSE(w.Page->isHidden());
+  EXPECT_EQ(w.ActivePageName(), "TabSystemConfig");
+}
+
+TEST_F(Window, OtherModifierSetsAndRepeatsAreNotCtrlA) {
+  HideAllButFirst();
+  Release(Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+  Release(Qt::Key_A, Qt::NoModifier);
+  Release(Qt::Key_A, Qt::ControlModifier, /*autoRepeat=*/true);
+  EXPECT_TRUE(w.systemConfig->cbLogComms->isHidden());
+  EXPECT_EQ(VisibleTabs(), std::vector<std::string>{"TabSystemConfig"});
+}
+
+TEST_F(Window, CtrlShiftAShowsEverything) {
+  HideAllButFirst();
+  // A revealed control of a later page, standing in for the Test page's group.
+  auto* group = new QWidget(w.PageByName("TabTest"));
+  group->setObjectName("GroupBoxPowerCycle");
+  group->hide();
+  auto* protect = new QLineEdit(w.PageByName("TabKyrinConfig"));
+  protect->setObjectName("edKC_WriteProtect");
+  protect->setReadOnly(true);
+
+  Release(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(VisibleTabs().size(), 15u);
+  EXPECT_FALSE(w.systemConfig->gReadoutData->isHidden());
+  EXPECT_FALSE(group->isHidden());
+  EXPECT_FALSE(protect->isReadOnly());
+  EXPECT_TRUE(w.systemConfig->cbLogComms->isHidden());  // that one is Ctrl+A's
+}
+
+TEST_F(Window, ShiftAltDNeedsTheDebugTab) {
+  auto* unlock = new QPushButton("Debug Unlock", w.PageByName("TabKyrinDebug"));
+  unlock->setObjectName("btnKyrinDebugUnlock");
+  unlock->hide();
+  HideAllButFirst();
+  Release(Qt::Key_D, Qt::ShiftModifier | Qt::AltModifier);
+  EXPECT_TRUE(unlock->isHidden());
+
+  w.ShowTabByName("TabKyrinDebug", true, false);
+  Release(Qt::Key_D, Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
+  EXPECT_TRUE(unlock->isHidden());
+  Release(Qt::Key_D, Qt::ShiftModifier | Qt::AltModifier);
+  EXPECT_FALSE(unlock->isHidden());
+}
+
+TEST_F(Window, SupplyKeysCheckThePowerButtons) {
+  int handled = 0;
+  QObject::connect(w.systemConfig, &SystemConfigPage::powerButtonChecked, [&] { ++handled; });
+  w.LoopTimer.start();
+  Release(Qt::Key_2, Qt::ControlModifier);
+  EXPECT_TRUE(w.systemConfig->rbEncoderPowerOff->isChecked());
+  EXPECT_FALSE(w.LoopTimer.isActive());
+  EXPECT_EQ(handled, 1);
+  Release(Qt::Key_0, Qt::ControlModifier);  // already off: no second switch
+  EXPECT_EQ(handled, 1);
+
+  const int delays = host.delays;
+  Release(Qt::Key_1, Qt::ControlModifier);
+  EXPECT_TRUE(w.systemConfig->rbEncoderPowerOn->isChecked());
+  EXPECT_EQ(handled, 2);
+  EXPECT_EQ(host.delays, delays + 1);  // the 150 ms settling wait
+  EXPECT_TRUE(w.LoopTimer.isActive());
+}
+
+TEST_F(Window, TwoDoubleClicksRestoreTheLayout) {
+  const QRect page = w.Page->geometry();
+  const QSize size = w.size();
+  QLabel* label = w.pnlPositionUnits->lblPositionUnits;
+
+  QTest::mouseDClick(label, Qt::LeftButton);
+  EXPECT_TRUE(w.VelikPrikazPozicije);
+  EXPECT_EQ(label->font().pointSize(), 38);
+  EXPECT_EQ(label->height(), 63);
+  EXPECT_EQ(w.pnlPositionUnits->height(), 84);
+  EXPECT_EQ(w.Page->y(), w.pnlPositionUnits->y() + 84 + 3);
+  EXPECT_EQ(w.height(), size.height() + 35);
+
+  QTest::mouseDClick(w.pnlPositionUnits, Qt::LeftButton, {}, QPoint(3, 3));  // on the panel itself
+  EXPECT_FALSE(w.VelikPrikazPozicije);
+  EXPECT_EQ(label->font().pointSize(), 22);
+  EXPECT_EQ(label->height(), 38);
+  EXPECT_EQ(w.Page->geometry(), page);
+  EXPECT_EQ(w.size(), size);
+}
+
+TEST_F(Window, LogoClickStartsTheLoop) {
+  QTest::mouseClick(w.Image1, Qt::LeftButton);
+  EXPECT_TRUE(w.LoopTimer.isActive());
+}
+
+}  // namespace
+}  // namespace meridot::ui
