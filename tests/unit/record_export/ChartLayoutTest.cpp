@@ -87,8 +87,11 @@ TEST(ChartLayout, AxesCarryTickLabelsAndTitles) {
   for (const auto& t : StepsOf<ChartText>(d)) texts.push_back(t.text);
   for (const char* want : {"0", "90", "180", "270", "360", "-1.0", "-0.5", "0.0", "0.5", "1.0", "Angle (°)", "Gap (µm)", "Air gap"})
     EXPECT_NE(std::find(texts.begin(), texts.end(), want), texts.end()) << want;
-  for (const auto& t : StepsOf<ChartText>(d))
-    if (t.text == "Gap (µm)") EXPECT_TRUE(t.vertical);
+  for (const auto& t : StepsOf<ChartText>(d)) {
+    if (t.text == "Gap (µm)") {
+      EXPECT_TRUE(t.vertical);
+    }
+  }
   // the axis lines themselves, along the bottom and the left edge
   const auto black = LinesOf(d, {0, 0, 0});
   auto has = [&](ChartPoint a, ChartPoint b) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -129,7 +130,8 @@ TEST(WmfRecords, LinesKeepTheirPositionsAndColours) {
   ChartDrawing d;
   d.width = 200;
   d.height = 100;
-  d.steps.push_back(DrawLine{{0x12, 0x34, 0x56}, 2, {{10, 20}, {30.5, 40}, {190, 90}}});
+  DrawLine line{{0x12, 0x34, 0x56}, 2, {{10, 20}, {30.5, 40}, {190, 90}}};
+  d.steps.emplace_back(std::in_place_type<DrawLine>, std::move(line));
   const std::vector<uint8_t> b = WmfBytes(d);
   const int s = WmfUnitsPerPixel(200, 100);
   ParsedWmf wmf(b);
@@ -168,7 +170,9 @@ TEST(WmfRecords, TextIsStoredInTheWesternCodePage) {
   const size_t p = texts[0].params;
   const int16_t len = S16(b, p);
   ASSERT_EQ(len, 8);
-  EXPECT_EQ(std::string(b.begin() + p + 2, b.begin() + p + 2 + len), "Gap (\xB5m)");
+  const std::vector<uint8_t> stored(b.begin() + p + 2, b.begin() + p + 2 + len);
+  const std::string expected = "Gap (\xB5m)";
+  EXPECT_EQ(stored, std::vector<uint8_t>(expected.begin(), expected.end()));
   const int s = WmfUnitsPerPixel(100, 100);
   EXPECT_EQ(S16(b, p + 2 + 8), 20 * s);  // y before x
   EXPECT_EQ(S16(b, p + 2 + 10), 50 * s);
@@ -176,7 +180,7 @@ TEST(WmfRecords, TextIsStoredInTheWesternCodePage) {
   ASSERT_EQ(fonts.size(), 1u);
   EXPECT_EQ(S16(b, fonts[0].params), -10 * s);
   EXPECT_EQ(S16(b, fonts[0].params + 4), 900);  // turned a quarter
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[fonts[0].params + 18])), "Arial");
+  EXPECT_EQ(std::memcmp(&b[fonts[0].params + 18], "Arial\0", 6), 0);
 }
 
 TEST(MetafileText, WesternCodePageAndUtf16) {
