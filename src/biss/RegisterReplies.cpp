@@ -7,9 +7,9 @@
 namespace meridot {
 namespace {
 
-std::string Digits(unsigned value, int width) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%0*u", width, value);
+std::string Format(const char* pattern, unsigned first, unsigned second) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, pattern, first, second);
   return buf;
 }
 
@@ -40,18 +40,10 @@ int HexDigit(char c) {
 
 }  // namespace
 
-std::string ReadCommand(uint8_t address, uint8_t count) {
-  return "R" + Digits(count, 2) + ":" + Digits(address, 3);
-}
-std::string WriteCommand(uint8_t address, uint8_t value) {
-  return "Ws" + Digits(value, 3) + ":" + Digits(address, 3);
-}
-std::string BufferByteCommand(uint8_t index, uint8_t value) {
-  return "Wbf" + Digits(index, 2) + ":" + Digits(value, 3);
-}
-std::string CommitCommand(uint8_t address, uint8_t length) {
-  return "Wcn" + Digits(length, 2) + ":" + Digits(address, 3);
-}
+std::string ReadCommand(uint8_t address, uint8_t count) { return Format("R%02u:%03u", count, address); }
+std::string WriteCommand(uint8_t address, uint8_t value) { return Format("Ws%03u:%03u", value, address); }
+std::string BufferByteCommand(uint8_t index, uint8_t value) { return Format("Wbf%02u:%03u", index, value); }
+std::string CommitCommand(uint8_t address, uint8_t length) { return Format("Wcn%02u:%03u", length, address); }
 
 ReadReplyOutcome ClassifyReadReply(std::string_view command, uint8_t count, int32_t transportResult,
                                    std::string_view rawReply) {

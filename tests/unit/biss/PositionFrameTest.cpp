@@ -150,6 +150,8 @@ struct BadReply {
   bool timeout;
 };
 
+void PrintTo(const BadReply& c, std::ostream* os) { *os << c.name; }
+
 class PositionReplyTable : public PositionRead, public ::testing::WithParamInterface<BadReply> {};
 
 TEST_P(PositionReplyTable, LeavesFlagsAndValuesAndAppendsText) {

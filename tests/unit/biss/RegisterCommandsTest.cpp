@@ -37,6 +37,8 @@ struct ReadCase {
   uint8_t first;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
 class ReadReplyTable : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadReplyTable, ClassifiesAsTheBoxMeansIt) {
@@ -95,6 +97,8 @@ struct WriteCase {
   bool ok;
   std::string text;
 };
+
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 
 class WriteReplyTable : public ::testing::TestWithParam<WriteCase> {};
 
