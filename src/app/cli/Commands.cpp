@@ -1,4 +1,5 @@
 #include "app/cli/Cli.h"
+#include "app/cli/BissCommands.h"
 #include "app/cli/LinkCommands.h"
 
 namespace meridot::cli {
@@ -10,6 +11,11 @@ const std::vector<Command>& CommandTable() {
       {"clock", "CODE        set the BiSS clock divider code (0..30)", RunClock},
       {"power", "on|off      switch the encoder supply", RunPower},
       {"raw", "COMMAND       send any command; the reply is printed with its CR as \\r", RunRaw},
+      {"identify", "         identify the encoder and print its identification", RunIdentify},
+      {"eds", "              identify, then print the electronic data sheet", RunEds},
+      {"position", "[--count N] identify, then read N frames (super-fast recording lines)", RunPosition},
+      {"read", "ADDR COUNT [--bank B]  read registers, bytes in hexadecimal", RunRead},
+      {"write", "ADDR VALUE [--bank B] write one register", RunWrite},
   };
   return table;
 }

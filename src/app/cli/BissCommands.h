@@ -1,0 +1,14 @@
+#pragma once
+// Commands on the encoder behind the box: identify, eds, position, read, write.
+
+#include "app/cli/Cli.h"
+
+namespace meridot::cli {
+
+int RunIdentify(Context& context);
+int RunEds(Context& context);
+int RunPosition(Context& context);
+int RunRead(Context& context);
+int RunWrite(Context& context);
+
+}  // namespace meridot::cli
