@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/cli/Simulation.h"
 #include "tools/StdHost.h"
 
 namespace meridot::cli {
@@ -16,6 +17,10 @@ void Usage(std::ostream& err) {
 }  // namespace
 
 bool Context::Connect() {
+  if (!options.simulate.empty()) {
+    simulation = ConnectSimulation(*this, options.simulate);
+    return simulation != nullptr;
+  }
   if (!options.port.empty()) {
     link.port = opener.Open(options.port);
     if (!link.port) {
@@ -72,11 +77,16 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       value = args[++i];
     }
     if (name == "--port" && !value.empty()) context.options.port = value;
+    else if (name == "--simulate" && !value.empty()) context.options.simulate = value;
     else {
       err << "Unknown or incomplete option " << args[i] << '\n';
       Usage(err);
       return kExitUsage;
     }
+  }
+  if (!context.options.port.empty() && !context.options.simulate.empty()) {
+    err << "Give either --port or --simulate, not both\n";
+    return kExitUsage;
   }
   if (i == args.size()) {
     Usage(err);

@@ -1,3 +1,4 @@
+#include "app/cli/BankCommands.h"
 #include "app/cli/Cli.h"
 #include "app/cli/BissCommands.h"
 #include "app/cli/LinkCommands.h"
@@ -16,6 +17,7 @@ const std::vector<Command>& CommandTable() {
       {"position", "[--count N] identify, then read N frames (super-fast recording lines)", RunPosition},
       {"read", "ADDR COUNT [--bank B]  read registers, bytes in hexadecimal", RunRead},
       {"write", "ADDR VALUE [--bank B] write one register", RunWrite},
+      {"dump-banks", "FILE   write the direct registers and all banks to FILE (.csv)", RunDumpBanks},
   };
   return table;
 }

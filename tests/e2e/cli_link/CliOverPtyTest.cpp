@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 
 #include "PtyResponder.h"
 #include "RunProgram.h"
@@ -100,6 +101,34 @@ TEST(CliUsage, UsageErrorsExitTwo) {
     EXPECT_EQ(r.exitCode, 2) << ::testing::PrintToString(args) << r.err;
     EXPECT_FALSE(r.err.empty());
   }
+}
+
+}  // namespace
+}  // namespace meridot
+
+namespace meridot {
+namespace {
+
+TEST(CliDumpBanks, WritesTheCsvAndReportsProgressOnStderr) {
+  const std::string base = "/tmp/meridot-cli-dump-" + std::to_string(::getpid());
+  testing::ProgramResult r = testing::RunProgram("meridot-cli", {"--simulate", "kyrin2", "dump-banks", base + ".txt"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, base + ".csv\n");
+  EXPECT_NE(r.err.find("Reading Bank 127\n"), std::string::npos);
+  EXPECT_NE(r.err.find("Reading finished.\n"), std::string::npos);
+  FILE* f = std::fopen((base + ".csv").c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  int lines = 0;
+  for (int c; (c = std::fgetc(f)) != EOF;) lines += c == '\n';
+  std::fclose(f);
+  std::remove((base + ".csv").c_str());
+  EXPECT_EQ(lines, 2 + 64 + 128 * 64);
+}
+
+TEST(CliDumpBanks, NoEncoderFailsWithTheSignatureMessage) {
+  testing::ProgramResult r = testing::RunProgram("meridot-cli", {"--simulate", "none", "dump-banks", "/tmp/never"}, 30);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("Error reading encoder signature!"), std::string::npos) << r.err;
 }
 
 }  // namespace
