@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, options)) return 2;
 
   meridot::ui::QtHost host;
-  meridot::ui::MainWindow window(host);
+  meridot::PosixPortOpener posixOpener;
+  meridot::ui::MainWindow window(host, posixOpener);
   host.SetWindow(&window);
   QObject::connect(&window, &meridot::ui::MainWindow::closing, [&host] { host.SetTerminating(); });
   window.show();

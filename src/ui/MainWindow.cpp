@@ -22,21 +22,13 @@ namespace meridot::ui {
 
 using namespace meridot::window;
 
-class MainWindow::ProgramPageChange {
- public:
-  explicit ProgramPageChange(MainWindow& w) : w_(w) { ++w_.programPageChange_; }
-  ~ProgramPageChange() { --w_.programPageChange_; }
-
- private:
-  MainWindow& w_;
-};
-
 namespace {
 constexpr int kInitTimerMs = 750;
 constexpr int kLoopTimerMs = 50;
 }  // namespace
 
-MainWindow::MainWindow(Host& host, QWidget* parent) : QWidget(parent), host_(host), link_(host) {
+MainWindow::MainWindow(Host& host, PortOpener& opener, InterfaceSearch::CandidateSource candidates, QWidget* parent)
+    : QWidget(parent), host_(host), link_(host), access_(link_), search_(link_, opener, std::move(candidates)) {
   setObjectName("MainForm");
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -57,6 +49,7 @@ MainWindow::MainWindow(Host& host, QWidget* parent) : QWidget(parent), host_(hos
 
   // Key preview: the window sees every key release before the focused control.
   qApp->installEventFilter(this);
+  FormCreate();
 }
 
 MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
@@ -111,7 +104,8 @@ void MainWindow::BuildPages() {
   Page->tabBar()->setExpanding(false);
 
   systemConfig = new SystemConfigPage(link_);
-  position = new PositionPage;
+  systemConfig->toggleComm = [this] { pnlPositionUnits->ToggleComm(); };
+  position = new PositionPage(access_);
   for (std::size_t i = 0; i < kPages.size(); ++i) {
     QWidget* page = nullptr;
     const auto name = kPages[i].name;
@@ -265,20 +259,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-// The encoder type as identification left it; 2 until the access layer is
-// part of the window.
-uint8_t MainWindow::CurrentEncoderType() const { return 2; }
-
-void MainWindow::initTimerTimer() { initTimer.stop(); }
+uint8_t MainWindow::CurrentEncoderType() const { return access_.EncoderType; }
 
 void MainWindow::LoopTimerTimer() { LoopTimer.stop(); }
 
-void MainWindow::closeEvent(QCloseEvent* event) {
-  initTimer.stop();
-  LoopTimer.stop();
-  host_.SetBusyCursor(false);
-  emit closing();
-  event->accept();
-}
 
 }  // namespace meridot::ui

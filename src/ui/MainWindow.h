@@ -10,6 +10,8 @@
 #include <array>
 #include <string>
 
+#include "biss/AccessLayer.h"
+#include "link/Discovery.h"
 #include "link/Link.h"
 #include "window/TukeyWindow.h"
 
@@ -27,7 +29,10 @@ class SystemConfigPage;
 class MainWindow : public QWidget {
   Q_OBJECT
  public:
-  explicit MainWindow(Host& host, QWidget* parent = nullptr);
+  // The search opens candidate ports through opener; candidates lists them
+  // (empty: the USB serial ports of this machine and MERIDOT_PORTS).
+  MainWindow(Host& host, PortOpener& opener, InterfaceSearch::CandidateSource candidates = {},
+             QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // Shows or hides the tab of the page with this component name (System
@@ -45,7 +50,9 @@ class MainWindow : public QWidget {
   // Diagnostic log.
   void AddLogLine(const std::string& line);
 
-  // Handlers named after their controls.
+  // Handlers named after their controls and timers.
+  void initTimerTimer();
+  void LoopTimerTimer();
   void PageChange();
   void lblPositionUnitsDblClick();
   void Image1Click();
@@ -77,6 +84,7 @@ class MainWindow : public QWidget {
   PositionPage* position;
 
   Link& link() { return link_; }
+  AccessLayer& access() { return access_; }
   Host& host() { return host_; }
 
  signals:
@@ -91,19 +99,28 @@ class MainWindow : public QWidget {
   void BuildFrame();
   void BuildPages();
   void PlacePages();
-  void initTimerTimer();
-  void LoopTimerTimer();
+  void FormCreate();
+  void InterfaceFound(const InterfaceSearch::Attempt& attempt);
   void ShowServicePages();
   void ShowEverything();
   uint8_t CurrentEncoderType() const;
 
   // Counts nested page changes made by the program; the page control's
   // change signal runs the page-change work only when this is 0.
-  class ProgramPageChange;
+  class ProgramPageChange {
+   public:
+    explicit ProgramPageChange(MainWindow& w) : w_(w) { ++w_.programPageChange_; }
+    ~ProgramPageChange() { --w_.programPageChange_; }
+
+   private:
+    MainWindow& w_;
+  };
   int programPageChange_ = 0;
 
   Host& host_;
   Link link_;
+  AccessLayer access_;
+  InterfaceSearch search_;
   std::array<QWidget*, 15> pages_{};
 };
 

@@ -3,14 +3,17 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QSignalBlocker>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "biss/AccessLayer.h"
+#include "biss/FrameLengths.h"
 #include "ui/Widgets.h"
 
 namespace meridot::ui {
 
-PositionPage::PositionPage(QWidget* parent) : QWidget(parent) {
+PositionPage::PositionPage(AccessLayer& access, QWidget* parent) : QWidget(parent), access_(access) {
   setObjectName("TabPosition");
 
   auto* frame = MakeGroup(this, "grpFrameLength", " Frame ");
@@ -75,10 +78,41 @@ PositionPage::PositionPage(QWidget* parent) : QWidget(parent) {
   all->addLayout(left, 1);
   all->addWidget(readout, 3, Qt::AlignTop);
 
-  connect(sePosMTlen, &QSpinBox::valueChanged, this, [this](int) { emit multiturnLengthChanged(); });
-  connect(sePosSTlen, &QSpinBox::valueChanged, this, [this](int) { emit singleturnLengthChanged(); });
-  connect(seNominator, &QSpinBox::valueChanged, this, [this](int) { emit scalingChanged(); });
-  connect(seDenominator, &QSpinBox::valueChanged, this, [this](int) { emit scalingChanged(); });
+  connect(sePosMTlen, &QSpinBox::valueChanged, this, &PositionPage::sePosMTlenChange);
+  connect(sePosSTlen, &QSpinBox::valueChanged, this, &PositionPage::sePosSTlenChange);
+  connect(seNominator, &QSpinBox::valueChanged, this, &PositionPage::seNominatorChange);
+  connect(seDenominator, &QSpinBox::valueChanged, this, &PositionPage::seNominatorChange);
+  connect(sePosStatusLen, &QSpinBox::valueChanged, this, [this](int v) { access_.Settings.StatusBits = v; });
+  connect(edUnit, &QLineEdit::textChanged, this, [this](const QString& t) { access_.Settings.Unit = FromQt(t); });
+}
+
+void PositionPage::sePosMTlenChange() {
+  access_.Settings.MtBits = sePosMTlen->value();
+  MtLengthChange(access_);
+}
+
+void PositionPage::sePosSTlenChange() {
+  access_.Settings.StBits = sePosSTlen->value();
+  StLengthChange(access_);
+  ShowSettings();  // the denominator follows the data sheet
+}
+
+void PositionPage::seNominatorChange() {
+  access_.Settings.Nominator = seNominator->value();
+  access_.Settings.Denominator = seDenominator->value();
+  NominatorChange(access_);
+}
+
+void PositionPage::ShowSettings() {
+  const PositionSettings& s = access_.Settings;
+  const QSignalBlocker b1(sePosMTlen), b2(sePosSTlen), b3(sePosStatusLen), b4(seNominator), b5(seDenominator),
+      b6(edUnit);
+  sePosMTlen->setValue(s.MtBits);
+  sePosSTlen->setValue(s.StBits);
+  sePosStatusLen->setValue(s.StatusBits);
+  seNominator->setValue(s.Nominator);
+  seDenominator->setValue(s.Denominator);
+  edUnit->setText(QString::fromStdString(s.Unit));
 }
 
 }  // namespace meridot::ui

@@ -7,12 +7,25 @@
 #include <QSpinBox>
 #include <QWidget>
 
+namespace meridot {
+class AccessLayer;
+}
+
 namespace meridot::ui {
 
 class PositionPage : public QWidget {
   Q_OBJECT
  public:
-  explicit PositionPage(QWidget* parent = nullptr);
+  explicit PositionPage(AccessLayer& access, QWidget* parent = nullptr);
+
+  // Handlers named after their controls: each takes the control's value into
+  // the access layer's settings and runs the core change handler.
+  void sePosMTlenChange();
+  void sePosSTlenChange();
+  void seNominatorChange();
+  // Shows the access layer's settings in the controls without running any
+  // handler (after identification or the data sheet changed them).
+  void ShowSettings();
 
   QSpinBox* sePosMTlen;
   QSpinBox* sePosSTlen;
@@ -27,11 +40,8 @@ class PositionPage : public QWidget {
   QLabel* pnlCRCerror;
   QLabel* lblEDSreportDataLen;
 
- signals:
-  void multiturnLengthChanged();
-  void singleturnLengthChanged();
-  // The nominator or the denominator changed.
-  void scalingChanged();
+ private:
+  AccessLayer& access_;
 };
 
 }  // namespace meridot::ui

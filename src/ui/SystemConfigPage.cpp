@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "link/ClockPower.h"
 #include "link/Link.h"
 #include "ui/Widgets.h"
 
@@ -58,9 +59,13 @@ SystemConfigPage::SystemConfigPage(Link& link, QWidget* parent) : QWidget(parent
 
   // toggled fires for checks made in code as well as for clicks; only the
   // button that becomes checked runs the supply handler.
-  connect(rbEncoderPowerOn, &QRadioButton::toggled, this, [this](bool on) { if (on) emit powerButtonChecked(); });
-  connect(rbEncoderPowerOff, &QRadioButton::toggled, this, [this](bool on) { if (on) emit powerButtonChecked(); });
-  connect(seFrequency, &QSpinBox::valueChanged, this, [this](int) { emit frequencyChanged(); });
+  for (QRadioButton* rb : {rbEncoderPowerOn, rbEncoderPowerOff})
+    connect(rb, &QRadioButton::toggled, this, [this](bool on) {
+      if (!on) return;
+      rbEncoderPowerClick();
+      emit powerButtonChecked();
+    });
+  connect(seFrequency, &QSpinBox::valueChanged, this, [this](int) { seFrequencyChange(); });
   connect(seFrekvencaBranja, &QSpinBox::valueChanged, this, [this](int v) { emit loopDelayChanged(v); });
   connect(btnMaxUpdateRate, &QPushButton::clicked, this, [this] { emit maxUpdateRateClicked(); });
   connect(cbLogComms, &QCheckBox::toggled, this, &SystemConfigPage::cbLogCommsClick);
@@ -135,6 +140,17 @@ void SystemConfigPage::cbLogCommsClick(bool checked) {
   link_.transport.CommsLogEnabled = checked;
   link_.transport.CommsLogBuffer.clear();
   if (checked) ClearLog();
+}
+
+void SystemConfigPage::seFrequencyChange() {
+  const std::string text = seFrequency->cleanText().trimmed().toStdString();
+  if (text.empty()) return;
+  if (toggleComm) toggleComm();
+  if (auto label = SetClockDivider(link_, text, seFrequency->value())) lblFrequencyResult->setText(ToQt(*label));
+}
+
+void SystemConfigPage::rbEncoderPowerClick() {
+  lblEncoderPowerResult->setText(ToQt(SwitchEncoderPower(link_, rbEncoderPowerOn->isChecked())));
 }
 
 void SystemConfigPage::AddLogLine(const std::string& line) { Memo1->appendPlainText(ToQt(line)); }

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QWidget>
+#include <functional>
 #include <string>
 
 namespace meridot {
@@ -29,6 +30,15 @@ class SystemConfigPage : public QWidget {
   void AppendLogText(const std::string& text);
   void ClearLog();
   std::string LogText() const;
+
+  // Handlers named after their controls.
+  // Sends the clock divider of seFrequency and shows the result.
+  void seFrequencyChange();
+  // Switches the supply as the checked power button says and shows the result.
+  void rbEncoderPowerClick();
+
+  // Toggles the activity light of the window (set by the window).
+  std::function<void()> toggleComm;
 
   // " Interface info "
   QGroupBox* grpInterfaceInfo;
@@ -64,9 +74,9 @@ class SystemConfigPage : public QWidget {
   QLabel* lblRXs;
 
  signals:
-  // The user or the code checked one of the supply buttons.
+  // The user or the code checked one of the supply buttons (after the
+  // supply was switched).
   void powerButtonChecked();
-  void frequencyChanged();
   void loopDelayChanged(int ms);
   void maxUpdateRateClicked();
   // "Log Encoder Errors" changed (checked or not).

@@ -10,6 +10,8 @@
 #include <QTest>
 
 #include "FakeHost.h"
+#include "ScriptedBox.h"
+#include "ui/DeviceOpener.h"
 #include "ui/LogoWidget.h"
 #include "ui/MainWindow.h"
 #include "ui/PositionPanel.h"
@@ -22,7 +24,9 @@ namespace {
 class Frame : public ::testing::Test {
  protected:
   testing::FakeHost host;
-  MainWindow w{host};
+  testing::ScriptedBox box;
+  DeviceOpener opener{box, host};
+  MainWindow w{host, opener, [] { return std::vector<std::string>{}; }};
 };
 
 TEST_F(Frame, FixedClientAreaWithoutMaximise) {

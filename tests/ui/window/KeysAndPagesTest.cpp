@@ -9,6 +9,8 @@
 #include <QTest>
 
 #include "FakeHost.h"
+#include "ScriptedBox.h"
+#include "ui/DeviceOpener.h"
 #include "ui/LogoWidget.h"
 #include "ui/MainWindow.h"
 #include "ui/PositionPanel.h"
@@ -44,7 +46,9 @@ class Window : public ::testing::Test {
   }
 
   testing::FakeHost host;
-  MainWindow w{host};
+  testing::ScriptedBox box;
+  DeviceOpener opener{box, host};
+  MainWindow w{host, opener, [] { return std::vector<std::string>{}; }};
 };
 
 TEST_F(Window, ShowTabByNameLeavesSystemConfigAloneAndLogsUnknownNames) {
@@ -67,6 +71,7 @@ TEST_F(Window, ShowTabByNameLeavesSystemConfigAloneAndLogsUnknownNames) {
 }
 
 TEST_F(Window, PageChangeRunsForTheUserNotForTheProgram) {
+  w.initTimer.stop();  // as after a successful search
   w.systemConfig->seFrekvencaBranja->setValue(1);
   w.ShowTabByName("TabPosition", true, true);  // a change made in code
   EXPECT_EQ(w.systemConfig->seFrekvencaBranja->value(), 1);
@@ -198,6 +203,7 @@ TEST_F(Window, TwoDoubleClicksRestoreTheLayout) {
 }
 
 TEST_F(Window, LogoClickStartsTheLoop) {
+  w.initTimer.stop();
   QTest::mouseClick(w.Image1, Qt::LeftButton);
   EXPECT_TRUE(w.LoopTimer.isActive());
 }

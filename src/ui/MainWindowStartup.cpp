@@ -1,0 +1,96 @@
+// Window creation, the interface search and the window's close.
+#include <QCloseEvent>
+
+#include "tools/Host.h"
+#include "ui/MainWindow.h"
+#include "ui/PositionPanel.h"
+#include "ui/SystemConfigPage.h"
+#include "ui/Widgets.h"
+#include "window/WindowLayout.h"
+
+namespace meridot::ui {
+
+namespace {
+constexpr uint32_t kReplyTimeoutMs = 500;
+}
+
+void MainWindow::FormCreate() {
+  link_.CloseInterface();
+  link_.transport.ReplyTimeout = kReplyTimeoutMs;
+  access_.Signature.RingMagnetSize = 0;
+  access_.Signature.NominalInstallationDistance = 0;
+  lblBanner->setVisible(false);
+  VelikPrikazPozicije = false;
+  // The first search starts one interval after the window is created; the
+  // page control stays hidden until a search succeeds.
+  initTimer.start();
+}
+
+void MainWindow::initTimerTimer() {
+  initTimer.stop();
+  LoopTimer.stop();
+
+  // Switches the supply off through the old port when it was on.
+  systemConfig->rbEncoderPowerOff->setChecked(true);
+
+  QLabel* progress = pnlPositionUnits->lblPositionUnits;
+  const std::string current = FromQt(progress->text());
+  progress->setText(QString::fromStdString(NextSearchText(current)));
+  systemConfig->lblComPort->clear();
+
+  const InterfaceSearch::Attempt attempt = search_.Run(current, [this](const std::string& name) {
+    systemConfig->lblComPort->setText(QString::fromStdString(name));
+    host_.ProcessEvents();
+  });
+  if (host_.Terminating()) return;
+
+  if (attempt.outcome.found) {
+    InterfaceFound(attempt);
+  } else {
+    systemConfig->lblComPort->clear();
+    Page->setVisible(false);
+    initTimer.start();
+  }
+  pnlPositionUnits->ToggleComm();
+  host_.SetBusyCursor(false);
+}
+
+void MainWindow::InterfaceFound(const InterfaceSearch::Attempt& attempt) {
+  systemConfig->lblComPort->setText(QString::fromStdString(attempt.outcome.portName));
+  systemConfig->lblInterfaceVer->setText(ToQt(attempt.outcome.versionReply));
+  Page->setVisible(true);
+  if (attempt.oldVersion) host_.ShowMessage(MessageKind::Information, kOldInterfaceMessage);
+  if (host_.Terminating()) return;
+
+  systemConfig->rbEncoderPowerOn->setChecked(true);
+
+  // What was known about the encoder is gone with the old connection.
+  access_.DirectRegisterSummary.EdsBank = kUnknownBank;
+  access_.DirectRegisterSummary.ScdLength = 0;
+  access_.EdsSummary.ProfileBank = kUnknownBank;
+  access_.EdsSummary.UserBankFirst = kUnknownBank;
+  access_.EdsSummary.UserBankLast = kUnknownBank;
+  access_.EdsSummary.Ch1DataLength = 0;
+  EncoderConnected = false;
+
+  {
+    ProgramPageChange guard(*this);
+    for (int i = 1; i < Page->count(); ++i) Page->setTabVisible(i, false);
+    Page->setCurrentIndex(0);
+  }
+
+  access_.Position.Resolution_unit = 1.0;
+  EncDolzinaKode = 7;
+
+  LoopTimer.start();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  initTimer.stop();
+  LoopTimer.stop();
+  host_.SetBusyCursor(false);
+  emit closing();
+  event->accept();
+}
+
+}  // namespace meridot::ui
