@@ -31,16 +31,18 @@ void QtHost::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEv
 
 void QtHost::Delay(uint32_t ms) {
   const uint32_t start = TickCount();
-  // A timer that fires at the end wakes the wait below, so the loop sleeps in
-  // the event dispatcher instead of spinning while nothing happens.
+  // A timer armed for the rest of the wait wakes the dispatcher, so the loop
+  // sleeps while nothing happens instead of spinning. It is re-armed on every
+  // pass: a timer may fire a little early, and nothing else may be pending.
   QTimer wake;
   wake.setSingleShot(true);
-  wake.start(static_cast<int>(ms));
+  wake.setTimerType(Qt::PreciseTimer);
   while (!Terminating()) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (static_cast<uint32_t>(TickCount() - start) >= ms || Terminating()) return;
+    const uint32_t elapsed = TickCount() - start;
+    if (elapsed >= ms || Terminating()) return;
+    wake.start(static_cast<int>(ms - elapsed));
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    if (static_cast<uint32_t>(TickCount() - start) >= ms) return;
   }
 }
 
