@@ -16,7 +16,7 @@ ChecksumLabel Verdict(const TBiSS_bank& bank) {
 
 }  // namespace
 
-EdsDisplay ReadEdsDisplay(AccessLayer& layer) {
+EdsDisplay ReadEdsDisplay(AccessLayer& layer, const FormatSettings& format) {
   EdsDisplay out;
   auto& e = layer.EdsSummary;
   e.ProfileBank = e.UserBankFirst = e.UserBankLast = kUnknownBank;
@@ -32,7 +32,7 @@ EdsDisplay ReadEdsDisplay(AccessLayer& layer) {
     return out;
   }
   const TBiSS_bank common = layer.RegisterBuffer;
-  out.lblEDS1 = EdsCommonText(common);
+  out.lblEDS1 = EdsCommonText(common, format);
   out.lblEDS1checksum = Verdict(common);
   e.CommonChecksumOk = out.lblEDS1checksum->match;
   const EdsCommonFields c = TakeEdsCommon(common);

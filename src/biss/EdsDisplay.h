@@ -9,6 +9,7 @@
 
 #include "biss/AccessLayer.h"
 #include "biss/DisplayTypes.h"
+#include "tools/NumberFormat.h"
 
 namespace meridot {
 
@@ -39,6 +40,6 @@ struct EdsDisplay {
 // Reads the common and profile banks and builds the page's texts; sets the
 // data-sheet summary and, for profile BP3, the frame lengths (within the
 // frame's limits; a data sheet asking for more is noted in the log).
-EdsDisplay ReadEdsDisplay(AccessLayer& layer);
+EdsDisplay ReadEdsDisplay(AccessLayer& layer, const FormatSettings& format = {});
 
 }  // namespace meridot

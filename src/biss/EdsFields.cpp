@@ -1,8 +1,5 @@
 #include "biss/EdsFields.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "biss/IdText.h"
 
 namespace meridot {
@@ -15,47 +12,24 @@ constexpr const char* kCelsius = " \xC2\xB0" "C";     // " °C"
 
 uint32_t Below2Pow31(uint64_t value) { return value >= kTwoPow31 ? 0 : static_cast<uint32_t>(value); }
 
+// Label, value and unit per line; CR LF between lines.
 class Lines {
  public:
   void Add(const std::string& label, const std::string& value, const char* unit = "") {
-    if (!text_.empty() && pendingBreak_) text_ += kCrLf;
+    if (!text_.empty()) text_ += kCrLf;
     text_ += label + value + unit;
-    pendingBreak_ = true;
   }
-  // Text with a break after every line, or between lines only.
+  // Without a break after the last line, or with one.
   std::string Between() const { return text_; }
-  std::string Terminated() const { return text_.empty() ? text_ : text_ + kCrLf; }
+  std::string Terminated() const { return text_ + kCrLf; }
 
  private:
   std::string text_;
-  bool pendingBreak_ = false;
 };
 
 std::string Dec(uint64_t v) { return std::to_string(v); }
 
 }  // namespace
-
-std::string FormatSignificant(double value, int significant, int decimals) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*e", significant - 1, value);
-  const double rounded = std::strtod(buf, nullptr);
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, rounded);
-  std::string plain = buf;
-  std::string sign;
-  if (!plain.empty() && plain[0] == '-') {
-    sign = "-";
-    plain.erase(0, 1);
-  }
-  std::size_t point = plain.find('.');
-  if (point == std::string::npos) point = plain.size();
-  std::string grouped;
-  for (std::size_t i = 0; i < point; ++i) {
-    if (i > 0 && (point - i) % 3 == 0) grouped += ',';
-    grouped += plain[i];
-  }
-  grouped.append(plain, point, std::string::npos);
-  return sign + grouped;
-}
 
 EdsCommonFields TakeEdsCommon(const TBiSS_bank& b) {
   return EdsCommonFields{b[20], b[21], b[2], b[3]};
@@ -73,8 +47,8 @@ EdsProfileFields TakeEdsProfile(const TBiSS_bank& b) {
   return f;
 }
 
-std::string EdsCommonText(const TBiSS_bank& b) {
-  auto real = [](double v) { return FormatSignificant(v, 4, 2); };
+std::string EdsCommonText(const TBiSS_bank& b, const FormatSettings& format) {
+  auto real = [&format](double v) { return FormatNumber(v, 4, 2, format); };
   Lines l;
   l.Add("EDS ver: ", Dec(b[0]));
   l.Add("EDS length: ", Dec(b[1]), " banks");

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "biss/BissBank.h"
+#include "tools/NumberFormat.h"
 
 namespace meridot {
 
@@ -35,14 +36,12 @@ EdsCommonFields TakeEdsCommon(const TBiSS_bank& bank);
 EdsProfileFields TakeEdsProfile(const TBiSS_bank& bank);
 
 // Text of lblEDS1: one line per shown field, CR LF between them, none after
-// the last ("BC_OFF: ").
-std::string EdsCommonText(const TBiSS_bank& bank);
+// the last ("BC_OFF: "). Real numbers with 4 significant digits, 2 decimals
+// and thousands grouped, in the given number format.
+std::string EdsCommonText(const TBiSS_bank& bank, const FormatSettings& format = {});
 // Text of lblEDS2 for profile BP3: one line per field, each ending in CR LF.
 std::string EdsProfileText(const TBiSS_bank& bank);
 // "Checksum: " and byte 63 in decimal (the stored value).
 std::string EdsChecksumText(const TBiSS_bank& bank);
-
-// "N significant digits, D decimals, thousands grouped" with "." and ",".
-std::string FormatSignificant(double value, int significant, int decimals);
 
 }  // namespace meridot

@@ -86,11 +86,11 @@ TEST(EdsText, AllFourOptionalLinesAppearWhenSet) {
             std::string::npos);
 }
 
-TEST(EdsText, FourSignificantDigitsTwoDecimalsGrouped) {
-  const std::pair<double, const char*> cases[] = {{1000.0 / 3, "333.30"}, {100, "100.00"},  {1000, "1,000.00"},
-                                                  {0.1, "0.10"},          {12345.6, "12,350.00"}, {0, "0.00"},
-                                                  {1000.0 / 7, "142.90"}, {63.75, "63.75"}};
-  for (const auto& [v, text] : cases) EXPECT_EQ(FormatSignificant(v, 4, 2), text) << v;
+TEST(EdsText, RealNumbersFollowTheNumberFormat) {
+  TBiSS_bank b = CommonBank();
+  b[4] = 1;
+  const std::string t = EdsCommonText(b, FormatSettings{",", "."});
+  EXPECT_NE(t.find("Max CLK freq: 1.000,00 MHz\r\nMin Timeout: 10,00 \xC2\xB5s"), std::string::npos);
 }
 
 TEST(EdsChecksum, OnlyTheLowEightBitsCount) {
