@@ -61,13 +61,14 @@ std::string ForceCsvExtension(const std::string& path) {
   return std::filesystem::path(path).replace_extension(".csv").string();
 }
 
-SaveAllBanksOutcome SaveAllBanks(AccessLayer& access, Host& host, const BankDumpPanels& panels,
-                                 const BankDumpProgress& progress) {
+SaveAllBanksOutcome SaveAllBanks(AccessLayer& access, Host& host, FormatSettings& format,
+                                 const BankDumpPanels& panels, const BankDumpProgress& progress) {
   SaveAllBanksOutcome outcome;
   if (!access.IdentifyEncoder()) {
     host.ShowMessage(MessageKind::Error, "Error reading encoder signature!");
     return outcome;
   }
+  format.DecimalSeparator = ".";
   host.Beep();
   std::optional<FileDialogResult> chosen = host.SaveFileDialog(kBankDumpTitle, kBankDumpFilter, "", 1);
   std::string errors;

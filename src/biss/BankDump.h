@@ -8,6 +8,7 @@
 
 #include "biss/AccessLayer.h"
 #include "tools/Host.h"
+#include "tools/NumberFormat.h"
 
 namespace meridot {
 
@@ -38,9 +39,10 @@ struct SaveAllBanksOutcome {
   std::string path;           // the file written, empty when none
 };
 
-// The "Save all banks" button: identifies the encoder, asks for the file,
-// writes the dump, reports errors through the host's message boxes.
-SaveAllBanksOutcome SaveAllBanks(AccessLayer& access, Host& host, const BankDumpPanels& panels,
-                                 const BankDumpProgress& progress);
+// The "Save all banks" button: identifies the encoder, sets the program's
+// decimal separator to "." (it stays so), asks for the file, writes the dump,
+// reports errors through the host's message boxes.
+SaveAllBanksOutcome SaveAllBanks(AccessLayer& access, Host& host, FormatSettings& format,
+                                 const BankDumpPanels& panels, const BankDumpProgress& progress);
 
 }  // namespace meridot

@@ -10,6 +10,7 @@
 #include "tools/Host.h"
 #include "ui/LogoWidget.h"
 #include "ui/PositionPage.h"
+#include "ui/RegistersPage.h"
 #include "ui/PositionPanel.h"
 #include "ui/SystemConfigPage.h"
 #include "ui/Widgets.h"
@@ -106,11 +107,14 @@ void MainWindow::BuildPages() {
   systemConfig = new SystemConfigPage(link_);
   systemConfig->toggleComm = [this] { pnlPositionUnits->ToggleComm(); };
   position = new PositionPage(access_);
+  registers = new RegistersPage(access_, host_, formatSettings);
+  registers->addLogLine = [this](const std::string& line) { AddLogLine(line); };
   for (std::size_t i = 0; i < kPages.size(); ++i) {
     QWidget* page = nullptr;
     const auto name = kPages[i].name;
     if (name == "TabSystemConfig") page = systemConfig;
     else if (name == "TabPosition") page = position;
+    else if (name == "TabBissRegisters") page = registers;
     else {
       // Pages whose content comes later are plain, named pages for now.
       page = new QWidget;

@@ -13,6 +13,7 @@
 #include "biss/AccessLayer.h"
 #include "link/Discovery.h"
 #include "link/Link.h"
+#include "tools/NumberFormat.h"
 #include "window/TukeyWindow.h"
 
 namespace meridot {
@@ -24,6 +25,7 @@ namespace meridot::ui {
 class LogoWidget;
 class PositionPanel;
 class PositionPage;
+class RegistersPage;
 class SystemConfigPage;
 
 class MainWindow : public QWidget {
@@ -62,6 +64,8 @@ class MainWindow : public QWidget {
   void FormKeyUp(int keyCode, bool shift, bool alt, bool ctrl);
 
   // Window fields.
+  // The program-wide decimal and thousands separators.
+  FormatSettings formatSettings;
   bool EncoderConnected = false;
   bool VelikPrikazPozicije = false;
   int32_t EncDolzinaKode = 7;
@@ -81,6 +85,7 @@ class MainWindow : public QWidget {
 
   // Pages with content so far.
   SystemConfigPage* systemConfig;
+  RegistersPage* registers;
   PositionPage* position;
 
   Link& link() { return link_; }

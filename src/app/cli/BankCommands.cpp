@@ -59,8 +59,9 @@ int RunDumpBanks(Context& context) {
     panels = {direct.pnl0x78, direct.pnl0x7E};
   }
   PresetFileHost host(context.host, context.args[0]);
+  FormatSettings format;
   SaveAllBanksOutcome outcome =
-      SaveAllBanks(access, host, panels, [&](const std::string& progress) { context.err << progress << '\n'; });
+      SaveAllBanks(access, host, format, panels, [&](const std::string& progress) { context.err << progress << '\n'; });
   if (!outcome.path.empty()) context.out << outcome.path << '\n';
   return host.failed || outcome.path.empty() ? kExitDevice : kExitOk;
 }

@@ -21,6 +21,7 @@ struct EmulatedDump : ::testing::Test {
   testing::FakeHost host;
   Link link{host};
   AccessLayer access{link};
+  FormatSettings format{",", "."};
   std::unique_ptr<sim::Box> box = sim::MakeBox("kyrin2", host, 7);
   fs::path dir = fs::temp_directory_path() / ("meridot-dump-" + std::to_string(::getpid()));
 
@@ -34,8 +35,9 @@ struct EmulatedDump : ::testing::Test {
 
   std::string Dump(const std::string& name) {
     host.saveAnswers.push_back(FileDialogResult{(dir / name).string(), 1});
-    SaveAllBanksOutcome outcome = SaveAllBanks(access, host, {"dev", "man"}, {});
+    SaveAllBanksOutcome outcome = SaveAllBanks(access, host, format, {"dev", "man"}, {});
     EXPECT_EQ(outcome.progressLabel, "Reading finished.");
+    EXPECT_EQ(format.DecimalSeparator, ".");
     std::ifstream in(outcome.path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -84,7 +86,7 @@ TEST_F(EmulatedDump, BankRefusedFromThreeEndsWithTheReadBackValue) {
 TEST_F(EmulatedDump, UnplugDuringIdentificationGivesTheSignatureMessage) {
   box->Unplug();
   host.saveAnswers.push_back(FileDialogResult{(dir / "x").string(), 1});
-  SaveAllBanksOutcome outcome = SaveAllBanks(access, host, {}, {});
+  SaveAllBanksOutcome outcome = SaveAllBanks(access, host, format, {}, {});
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].text, "Error reading encoder signature!");
   EXPECT_TRUE(outcome.path.empty());
@@ -92,7 +94,7 @@ TEST_F(EmulatedDump, UnplugDuringIdentificationGivesTheSignatureMessage) {
 }
 
 TEST_F(EmulatedDump, CancelledDialogWritesNothingButFinishes) {
-  SaveAllBanksOutcome outcome = SaveAllBanks(access, host, {}, {});  // no dialog answer: cancelled
+  SaveAllBanksOutcome outcome = SaveAllBanks(access, host, format, {}, {});  // no dialog answer: cancelled
   EXPECT_EQ(outcome.progressLabel, "Reading finished.");
   EXPECT_TRUE(outcome.path.empty());
   EXPECT_TRUE(host.messages.empty());
@@ -100,7 +102,7 @@ TEST_F(EmulatedDump, CancelledDialogWritesNothingButFinishes) {
 
 TEST_F(EmulatedDump, UnwritableTargetIsReportedNotHidden) {
   host.saveAnswers.push_back(FileDialogResult{(dir / "no-such-dir" / "banks").string(), 1});
-  SaveAllBanksOutcome outcome = SaveAllBanks(access, host, {}, {});
+  SaveAllBanksOutcome outcome = SaveAllBanks(access, host, format, {}, {});
   EXPECT_TRUE(outcome.path.empty());
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].text.rfind("Errors were encountered during reading banks:\r\nCannot create the file", 0),
