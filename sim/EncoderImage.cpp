@@ -196,7 +196,7 @@ void Encoder::BuildConfig() {
       b[0x3E] = 0xA6;
       FixChecksum(b);
       Bank& b4 = nv_[4];
-      if (p.family == Family::Kyrin4) PutBE(b4, 0x04, 360, 2);
+      if (p.family == Family::Kyrin4 && p.fw.minor >= 2) PutBE(b4, 0x04, 360, 2);
       b4[0x0C] = 10;
       break;
     }

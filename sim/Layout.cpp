@@ -66,7 +66,7 @@ Layout MakeLayout(const EncoderProfile& p) {
     case Family::Kyrin4:
       Fw4Config(l);
       l.writable[3] = RegRange(0x00, 0x0F) | RegRange(0x14, 0x18) | RegRange(0x3E, 0x3E);
-      l.writable[4] = RegRange(0x04, 0x05) | RegRange(0x0C, 0x0C);
+      l.writable[4] = (p.fw.minor >= 2 ? RegRange(0x04, 0x05) : 0) | RegRange(0x0C, 0x0C);
       l.mtBank = 3;
       l.mtReg = 0x14;
       l.selfCal = true;

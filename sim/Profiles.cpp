@@ -70,6 +70,13 @@ EncoderProfile Kyrin4() {
   return p;
 }
 
+EncoderProfile Kyrin4Variant(const char* name, FirmwareVersion fw) {
+  EncoderProfile p = Kyrin4();
+  p.name = name;
+  p.fw = fw;
+  return p;
+}
+
 EncoderProfile Halgo() {
   EncoderProfile p;
   p.name = "halgo";
@@ -229,7 +236,12 @@ std::vector<EncoderProfile> All() {
           // protect (2.2.7 build 1500); multiturn arc and writable write
           // protect, no calibration arc (2.3.8 build 2300).
           Kyrin2Variant("kyrin2-fw2.2", {2, 2, 7, 1500, 0}),
-          Kyrin2Variant("kyrin2-fw2.3", {2, 3, 8, 2300, 0})};
+          Kyrin2Variant("kyrin2-fw2.3", {2, 3, 8, 2300, 0}),
+          // Extended serial, calibration time-out and persistent status, yet a
+          // writable write protect (2.5.8 build 9570).
+          Kyrin2Variant("kyrin2-fw2.5", {2, 5, 8, 9570, 0}),
+          // A Kyrin-4 whose firmware has no calibration arc register (4.1).
+          Kyrin4Variant("kyrin4-fw4.1", {4, 1, 5, 9100, 0x4B410001})};
 }
 
 }  // namespace

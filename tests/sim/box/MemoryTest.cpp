@@ -219,3 +219,36 @@ TEST_F(Memory, MultiturnTakenOverOnlyAfterKey) {
 
 }  // namespace
 }  // namespace meridot::sim::testing
+
+namespace meridot::sim::testing {
+namespace {
+
+class FirmwareVariants : public SimFixture {};
+
+TEST_F(FirmwareVariants, OptionalRegistersFollowTheBuild) {
+  struct Case {
+    const char* profile;
+    int reg;
+    bool writable;
+  };
+  // Kyrin-2 bank 0: MT arc 0x18 (build > 2210), calibration arc 0x19 (> 2588),
+  // calibration time-out 0x21 (> 9567), write protect 0x2E (1523..9572).
+  const Case cases[] = {
+      {"kyrin2-fw2.2", 0x18, false}, {"kyrin2-fw2.2", 0x2E, false}, {"kyrin2-fw2.3", 0x18, true},
+      {"kyrin2-fw2.3", 0x19, false}, {"kyrin2-fw2.3", 0x2E, true},  {"kyrin2-fw2.5", 0x21, true},
+      {"kyrin2-fw2.5", 0x2E, true},  {"kyrin2", 0x21, true},        {"kyrin2", 0x2E, false},
+  };
+  for (const auto& c : cases) {
+    Use(c.profile);
+    Bank(0);
+    const int value = c.reg == 0x2E ? 0xA6 : 1;
+    EXPECT_EQ(Write(c.reg, value) == "0:00\r", c.writable) << c.profile << " 0x" << std::hex << c.reg;
+  }
+  Use("kyrin4-fw4.1");
+  Bank(4);
+  EXPECT_EQ(Write(0x04, 1), "1:00\r");
+  EXPECT_EQ(Write(0x0C, 5), "0:00\r");
+}
+
+}  // namespace
+}  // namespace meridot::sim::testing

@@ -54,11 +54,14 @@ INSTANTIATE_TEST_SUITE_P(Profiles, IdentifyProfiles,
                                            Expected{"halgo-bbm4", 8, 16, 18}, Expected{"tavo", 4, 0, 24},
                                            Expected{"brenna", 5, 12, 13}, Expected{"fw4", 6, 12, 18},
                                            Expected{"sorel-rotary", 9, 16, 18},
-                                           Expected{"sorel-linear", 10, 0, 26}),
+                                           Expected{"sorel-linear", 10, 0, 26},
+                                           Expected{"kyrin2-fw2.2", 2, 16, 19}, Expected{"kyrin2-fw2.3", 2, 16, 19},
+                                           Expected{"kyrin2-fw2.5", 2, 16, 19},
+                                           Expected{"kyrin4-fw4.1", 7, 16, 20}),
                          [](const auto& info) {
                            std::string n = info.param.profile;
                            for (char& c : n)
-                             if (c == '-') c = '_';
+                             if (c == '-' || c == '.') c = '_';
                            return n;
                          });
 
