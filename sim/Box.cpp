@@ -55,6 +55,7 @@ std::string Box::Reject(std::string_view bytes) {
 bool Box::TouchesEncoder(char first) const { return first == '4' || first == 'R' || first == 'W'; }
 
 std::string Box::Answer(std::string_view command) {
+  if (!IsWholeCommand(command)) return Reject(command);
   ++answered_;
   if (faults_.Hit(Fault::NoReply)) return {};
   std::string reply = Reply(command);

@@ -34,6 +34,8 @@ bool Blank(char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t'; }
 
 }  // namespace
 
+bool IsWholeCommand(std::string_view text) { return !text.empty() && Match(text) == 2; }
+
 std::vector<CommandPiece> CommandSplitter::Feed(std::string_view bytes) {
   std::vector<CommandPiece> out;
   for (size_t i = 0; i < bytes.size();) {

@@ -9,6 +9,9 @@
 
 namespace meridot::sim {
 
+// True when text is exactly one command of the box's grammar.
+bool IsWholeCommand(std::string_view text);
+
 struct CommandPiece {
   std::string text;
   bool valid = false;  // a complete command; false: bytes that fit none

@@ -140,3 +140,15 @@ TEST_F(ReplyShape, UnpluggedBoxAnswersNothing) {
 
 }  // namespace
 }  // namespace meridot::sim::testing
+
+namespace meridot::sim::testing {
+namespace {
+
+TEST_F(ReplyShape, AnswerRefusesWhatIsNotOneWholeCommand) {
+  for (const char* bad : {"", "W", "Ws", "R01", "vv", "M1", "Wcn01:0000"})
+    EXPECT_EQ(box->Answer(bad).rfind("Error", 0), 0u) << bad;
+  EXPECT_EQ(box->Answer("R01:066"), "0:00:62\r");
+}
+
+}  // namespace
+}  // namespace meridot::sim::testing
