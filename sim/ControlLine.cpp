@@ -114,13 +114,20 @@ ControlResult ApplyControlLine(const std::string& line, Box& box, PtyServer* ser
     if (cmd == "rpm") box.SetRpm(v);
     else box.SetNoise(v);
     r.message = cmd + " " + w[1];
+  } else if ((cmd == "signal" || cmd == "temp") && w.size() == 2) {
+    double v = 0;
+    if (!ToDouble(w[1], v) || (cmd == "signal" && v < 0)) return bad("bad number '" + w[1] + "'");
+    if (!box.encoder()) return bad("no encoder behind the box");
+    if (cmd == "signal") box.encoder()->SetSignalScale(v);
+    else box.encoder()->SetTemperature(v);
+    r.message = cmd + " " + w[1];
   } else if (cmd == "old" && w.size() == 2 && (w[1] == "on" || w[1] == "off")) {
     box.SetOldVersion(w[1] == "on");
     r.message = "version " + std::string(w[1] == "on" ? "0.02" : "current");
   } else if (cmd == "help") {
     r.message =
         "unplug | replug | fault NAME RATE | fault NAME once [N] | fault clear | status HEX | rpm R | "
-        "noise COUNTS | old on|off | quit\nfaults: " + FaultList();
+        "noise COUNTS | signal FACTOR | temp CELSIUS | old on|off | quit\nfaults: " + FaultList();
   } else {
     return bad("unknown control line '" + line + "' (try help)");
   }
@@ -186,7 +193,7 @@ std::string SimUsage() {
          "                   [--fault NAME=RATE ...] [--old] | --list\n"
          "Serves a T554-3D box with the encoder TYPE (default kyrin2) on a pty and prints its path.\n"
          "Control lines on standard input: unplug, replug, fault NAME RATE, fault NAME once [N],\n"
-         "fault clear, status HEX, rpm R, noise COUNTS, old on|off, quit.\n";
+         "fault clear, status HEX, rpm R, noise COUNTS, signal FACTOR, temp CELSIUS, old on|off, quit.\n";
 }
 
 }  // namespace meridot::sim

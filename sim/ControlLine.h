@@ -1,7 +1,8 @@
 #pragma once
 // The control lines meridot-sim reads on its standard input while it
 // serves: "unplug", "replug", "fault NAME RATE", "fault NAME once [N]",
-// "fault clear", "status HEX", "rpm R", "noise COUNTS", "old on|off",
+// "fault clear", "status HEX", "rpm R", "noise COUNTS", "signal FACTOR"
+// (signal level relative to nominal), "temp CELSIUS", "old on|off",
 // "quit", "help". Also the command-line options of the program.
 
 #include <string>

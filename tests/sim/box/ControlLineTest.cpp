@@ -26,12 +26,16 @@ TEST_F(Control, LinesChangeTheBox) {
   EXPECT_FALSE(box->Plugged());
   EXPECT_TRUE(ApplyControlLine("replug", *box, nullptr).ok);
   EXPECT_TRUE(box->Plugged());
+  EXPECT_TRUE(ApplyControlLine("signal 0.3", *box, nullptr).ok);
+  EXPECT_TRUE(Read(0x4A, 2).at(1) & (1 << 6));  // signal low
+  EXPECT_TRUE(ApplyControlLine("temp 71", *box, nullptr).ok);
+  EXPECT_EQ(Read(0x4C, 2), (std::vector<int>{0, 71}));
   EXPECT_TRUE(ApplyControlLine("quit", *box, nullptr).quit);
   EXPECT_TRUE(ApplyControlLine("", *box, nullptr).ok);
 }
 
 TEST_F(Control, BadLinesAreRefusedWithAReason) {
-  for (const char* line : {"fault nosuch 1", "fault crc 2", "fault crc x", "status zz", "rpm fast", "dance"}) {
+  for (const char* line : {"fault nosuch 1", "fault crc 2", "fault crc x", "status zz", "rpm fast", "signal -1", "dance"}) {
     const auto r = ApplyControlLine(line, *box, nullptr);
     EXPECT_FALSE(r.ok) << line;
     EXPECT_FALSE(r.message.empty()) << line;
