@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -40,15 +41,31 @@ bool PtyServer::Open(std::string& error) {
   const int flags = ::fcntl(master_, F_GETFL);
   ::fcntl(master_, F_SETFL, flags | O_NONBLOCK);
   if (!linkPath_.empty()) {
-    ::unlink(linkPath_.c_str());  // a stale link from an earlier run
+    struct stat st;
+    if (::lstat(linkPath_.c_str(), &st) == 0) {
+      // Only a symbolic link (a stale one from an earlier run) is replaced;
+      // anything else at that path is somebody's file.
+      if (!S_ISLNK(st.st_mode)) {
+        errno = EEXIST;
+        return fail(("link path " + linkPath_ + " exists and is not a symbolic link").c_str());
+      }
+      ::unlink(linkPath_.c_str());
+    }
     if (::symlink(slavePath_.c_str(), linkPath_.c_str()) != 0) return fail("symlink");
+    linked_ = true;
   }
   splitter_.Flush();
   return true;
 }
 
 void PtyServer::Close() {
-  if (master_ >= 0 && !linkPath_.empty()) ::unlink(linkPath_.c_str());
+  if (linked_) {
+    // Remove the link only while it still points at our pty.
+    char target[256];
+    const ssize_t n = ::readlink(linkPath_.c_str(), target, sizeof target - 1);
+    if (n > 0 && std::string(target, static_cast<size_t>(n)) == slavePath_) ::unlink(linkPath_.c_str());
+    linked_ = false;
+  }
   if (slave_ >= 0) ::close(slave_);
   if (master_ >= 0) ::close(master_);
   slave_ = master_ = -1;

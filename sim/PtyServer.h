@@ -50,6 +50,7 @@ class PtyServer {
   std::string slavePath_;
   int master_ = -1;
   int slave_ = -1;
+  bool linked_ = false;
   CommandSplitter splitter_;
   uint32_t lastByteTick_ = 0;
 };

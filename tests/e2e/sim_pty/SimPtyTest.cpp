@@ -172,6 +172,23 @@ TEST(SimPty, UnplugMakesTheNextWriteFailAndReplugComesBackAtTheSamePath) {
   EXPECT_EQ(reply.rfind("T554-3D", 0), 0u);
 }
 
+TEST(SimPty, RefusesToReplaceAFileThatIsNotALink) {
+  const std::string path = LinkPath("file");
+  {
+    const int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "keep", 4), 4);
+    close(fd);
+  }
+  SimProcess sim({"--link", path});
+  EXPECT_EQ(sim.Wait(), 1);
+  struct stat st;
+  ASSERT_EQ(lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_size, 4);
+  unlink(path.c_str());
+}
+
 TEST(SimPty, ListNamesEveryProfileAndUnknownEncoderIsRefused) {
   SimProcess list({"--list"});
   std::vector<std::string> names;
