@@ -38,6 +38,11 @@ bool IsWholeCommand(std::string_view text) { return !text.empty() && Match(text)
 
 std::vector<CommandPiece> CommandSplitter::Feed(std::string_view bytes) {
   std::vector<CommandPiece> out;
+  // Rejected bytes that follow each other make one piece (one "Error" reply).
+  auto reject = [&out](std::string text) {
+    if (!out.empty() && !out.back().valid) out.back().text += text;
+    else out.push_back({std::move(text), false});
+  };
   for (size_t i = 0; i < bytes.size();) {
     const char c = bytes[i];
     if (pending_.empty() && Blank(c)) {  // line ends typed by a person are ignored
@@ -53,17 +58,14 @@ std::vector<CommandPiece> CommandSplitter::Feed(std::string_view bytes) {
     } else if (m == 1) {
       pending_ = std::move(candidate);
       ++i;
-    } else if (pending_.empty()) {
-      out.push_back({std::string(1, c), false});
-      ++i;
     } else if (Match(std::string_view(&c, 1)) == 0) {
-      // The command broke off on a byte that starts nothing: one refusal.
-      out.push_back({std::move(candidate), false});
+      // A byte that starts nothing, perhaps breaking off a command: refused with it.
+      reject(std::move(candidate));
       pending_.clear();
       ++i;
     } else {
       // The command broke off; the byte starts the next one.
-      out.push_back({std::move(pending_), false});
+      reject(std::move(pending_));
       pending_.clear();
     }
   }

@@ -116,3 +116,29 @@ TEST_F(Commands, CommandWithoutKeyDoesNothing) {
 
 }  // namespace
 }  // namespace meridot::sim::testing
+
+namespace meridot::sim::testing {
+namespace {
+
+TEST(TickWrap, PowerUpCalibrationAndMotionAcrossTheTickCounterWrap) {
+  meridot::testing::FakeHost host;
+  host.tick = 0xFFFFFF00u;
+  auto box = MakeBox("kyrin2", host, 1);
+  box->SetRpm(60);
+  box->Exchange("F");
+  host.Advance(100);
+  box->Exchange("N");
+  host.Advance(150);  // the counter wraps during the power-up delay
+  EXPECT_EQ(box->Exchange("4").size(), 17u);
+  box->Exchange("Ws180:072");
+  box->Exchange("Ws065:073");
+  EXPECT_EQ(box->Exchange("R01:082").substr(0, 1), "3");
+  host.Advance(3100);
+  EXPECT_EQ(box->Exchange("R01:082").substr(0, 5), "0:00:");
+  // One turn per second keeps counting through the wrap.
+  EXPECT_NEAR(box->encoder()->motion().Ideal(host.tick) - box->encoder()->motion().Ideal(host.tick - 1000),
+              1 << 19, 1);
+}
+
+}  // namespace
+}  // namespace meridot::sim::testing

@@ -36,6 +36,7 @@ TEST(Splitter, BrokenCommandsAreRefusedAndParsingResumes) {
       {"R1xv", "<R1x>[v]"},           // the breaking byte starts nothing: one refusal
       {"R0vR01:066", "<R0>[v][R01:066]"},  // the breaking byte starts the next command
       {"Wx", "<Wx>"},
+      {"xyz4", "<xyz>[4]"},           // a run of stray bytes is refused once
       {"v\r\n4", "[v][4]"},           // line ends between commands are ignored
       {"M9", ""},                     // incomplete: waits for more
   };
