@@ -60,13 +60,13 @@ bool SetFault(Box& box, const std::string& name, const std::string& value, const
 
 }  // namespace
 
-bool ApplyFaultSpec(const std::string& spec, Box& box, std::string& error) {
-  const auto eq = spec.find('=');
+bool ApplyFaultSetting(const std::string& setting, Box& box, std::string& error) {
+  const auto eq = setting.find('=');
   if (eq == std::string::npos) {
-    error = "fault '" + spec + "' needs NAME=RATE";
+    error = "fault '" + setting + "' needs NAME=RATE";
     return false;
   }
-  return SetFault(box, spec.substr(0, eq), spec.substr(eq + 1), "", error);
+  return SetFault(box, setting.substr(0, eq), setting.substr(eq + 1), "", error);
 }
 
 ControlResult ApplyControlLine(const std::string& line, Box& box, PtyServer* server) {

@@ -25,7 +25,7 @@ ControlResult ApplyControlLine(const std::string& line, Box& box, PtyServer* ser
 
 // Sets one fault from "NAME=RATE" (RATE a number 0..1, or "once"; for
 // bankrefuse the first refused bank). False with error set.
-bool ApplyFaultSpec(const std::string& spec, Box& box, std::string& error);
+bool ApplyFaultSetting(const std::string& setting, Box& box, std::string& error);
 
 struct SimOptions {
   std::string encoder = "kyrin2";

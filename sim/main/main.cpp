@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   box->SetNoise(opt.noise);
   box->SetOldVersion(opt.old);
   for (const auto& f : opt.faults) {
-    if (!ApplyFaultSpec(f, *box, error)) {
+    if (!ApplyFaultSetting(f, *box, error)) {
       std::cerr << "meridot-sim: " << error << "\n";
       return 2;
     }

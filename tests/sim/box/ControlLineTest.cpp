@@ -55,10 +55,10 @@ TEST_F(Control, OptionsParse) {
   EXPECT_TRUE(o.rpmGiven);
   EXPECT_EQ(o.seed, 9u);
   ASSERT_EQ(o.faults.size(), 2u);
-  EXPECT_TRUE(ApplyFaultSpec(o.faults[0], *box, error));
+  EXPECT_TRUE(ApplyFaultSetting(o.faults[0], *box, error));
   EXPECT_DOUBLE_EQ(box->faults().Rate(Fault::Crc), 0.5);
-  EXPECT_TRUE(ApplyFaultSpec(o.faults[1], *box, error));
-  EXPECT_FALSE(ApplyFaultSpec("crc", *box, error));
+  EXPECT_TRUE(ApplyFaultSetting(o.faults[1], *box, error));
+  EXPECT_FALSE(ApplyFaultSetting("crc", *box, error));
   EXPECT_FALSE(ParseSimOptions({"--seed"}, o, error));
   EXPECT_FALSE(ParseSimOptions({"--rpm", "abc"}, o, error));
   EXPECT_FALSE(ParseSimOptions({"--bogus"}, o, error));
