@@ -190,10 +190,9 @@ TEST_F(Identify, Fw4ChecksumOffByOneFails) {
 }
 
 TEST_F(Identify, KyrinFourAirGapByRingAndTrackLetter) {
-  Fw4("QH150-AAAAAT", "SN1", {4, 0, 1, 5}, 1);
-  ReadDirectRegisters(layer);
-  EXPECT_EQ(layer.EncoderType, kTypeKyrin4);
+  Fw4("QH150-AAAAAT", "SN1", {4, 0, 1, 5}, 1);  // character 12 is T
   const DirectReadResult r = ReadDirectRegisters(layer);
+  EXPECT_EQ(layer.EncoderType, kTypeKyrin4);
   EXPECT_FLOAT_EQ(*r.AirGapK, -352.3f);
   EXPECT_FLOAT_EQ(*r.AirGapN, 2848.5f);
   Fw4("QH150-AAAAAA", "SN1", {4, 0, 1, 5}, 1);
@@ -321,6 +320,48 @@ TEST_F(Identify, IdentifyEncoderFailureTexts) {
   EXPECT_FALSE(layer.IdentifyEncoder());
   EXPECT_EQ(layer.BissErrorText, "Reading direct access registers failed. (0x40, x64)");
   EXPECT_EQ(layer.DirectRegisterSummary.EdsBank, kUnknownBank);
+}
+
+TEST(DirectRegisterPanels, HexadecimalPanelsAndTheirLabels) {
+  TBiSS_bank d{};
+  d[0x00] = 0x02;
+  d[0x01] = 0x20;
+  d[0x02] = 0x62;
+  d[0x03] = 34;
+  const uint8_t serial[4] = {0x00, 0x04, 0x71, 0x1F};
+  const uint8_t device[6] = {0x00, 0x4B, 0x32, 0x00, 0x02, 0x0A};
+  std::copy(std::begin(serial), std::end(serial), d.begin() + 0x04);
+  std::copy(std::begin(device), std::end(device), d.begin() + 0x38);
+  d[0x3E] = 0x56;
+  d[0x3F] = 0x4B;
+  const DirectRegisterPanels p = MakeDirectRegisterPanels(d);
+  EXPECT_EQ(p.pnl0x40, "0x02");
+  EXPECT_EQ(p.pnl0x41, "0x20");
+  EXPECT_EQ(p.pnl0x42, "0x62");
+  EXPECT_EQ(p.lbl0x42, "Profile BP3");
+  EXPECT_EQ(p.pnl0x43, "0x22");
+  EXPECT_EQ(p.lbl0x43, "SCD Length = 34");
+  EXPECT_EQ(p.pnl0x44, "0x0004711F");
+  EXPECT_EQ(p.pnl0x78, "0x004B3200020A");
+  EXPECT_EQ(p.pnl0x7E, "0x4B56 = \"VK\"");
+  EXPECT_EQ(p.lblManufIDTxt, "Norva");
+}
+
+TEST_F(Identify, NominalInstallationDistanceByTypeAndMagnet) {
+  struct Case {
+    uint8_t type;
+    int32_t size;
+    double distance;
+  };
+  const Case cases[] = {{kTypeHalgoBbm4, 12, 3.5}, {kTypeHalgoBbm4, 30, 3.5}, {kTypeHalgoBbm4, 22, 5.5},
+                        {kTypeHalgoBbm4, 16, 0.0}, {kTypeHalgo, 12, 4.0},     {kTypeHalgo, 30, 4.0},
+                        {kTypeHalgo, 16, 5.5},     {kTypeHalgo, 22, 6.5},     {kTypeHalgo, 40, 0.0}};
+  for (const Case& c : cases) {
+    layer.EncoderType = c.type;
+    layer.Signature.RingMagnetSize = c.size;
+    layer.SetNominalInstallationDistance();
+    EXPECT_DOUBLE_EQ(layer.Signature.NominalInstallationDistance, c.distance) << int(c.type) << " " << c.size;
+  }
 }
 
 TEST(SerialDecoded, SixBaseThirtySixDigitsKeepingTheLowest) {
