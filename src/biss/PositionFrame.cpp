@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "biss/BitText.h"
 #include "biss/Crc6.h"
 #include "biss/IdText.h"
 
@@ -27,6 +26,22 @@ FrameFields DecodeFrame(uint64_t frame, unsigned mtLength, unsigned stLength) {
   return f;
 }
 
+namespace {
+
+// "TIMEOUT" in any mix of upper and lower case.
+bool ContainsTimeout(const std::string& reply) {
+  static constexpr char kWord[] = "TIMEOUT";
+  constexpr std::size_t kLength = sizeof kWord - 1;
+  for (std::size_t i = 0; i + kLength <= reply.size(); ++i) {
+    std::size_t k = 0;
+    while (k < kLength && (reply[i + k] & ~0x20) == kWord[k]) ++k;
+    if (k == kLength) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void ApplyPositionReply(int32_t result, unsigned mtLength, unsigned stLength, TEncoderPosition& p,
                         std::string& errorText) {
   p.ErrComm = result;
@@ -34,10 +49,7 @@ void ApplyPositionReply(int32_t result, unsigned mtLength, unsigned stLength, TE
     errorText += "; Error " + std::to_string(result) + " requesting position data! ";
     return;
   }
-  std::string upper = p.RxData;
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  p.ErrTimeout = upper.find("TIMEOUT") != std::string::npos;
+  p.ErrTimeout = ContainsTimeout(p.RxData);
   if (p.ErrTimeout) {
     errorText += "; Timeout! ";
     return;
@@ -47,7 +59,14 @@ void ApplyPositionReply(int32_t result, unsigned mtLength, unsigned stLength, TE
     errorText += "; Received data is not 17 chars long! ";
     return;
   }
-  p.RxData = TrimText(upper);
+  // Trimmed and upper case, in place (this runs for every frame).
+  std::string& rx = p.RxData;
+  std::size_t b = 0, e = rx.size();
+  while (b < e && static_cast<unsigned char>(rx[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(rx[e - 1]) <= ' ') --e;
+  rx.erase(e).erase(0, b);
+  for (char& c : rx)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   const char first = p.RxData.empty() ? '\0' : p.RxData[0];
   if (!((first >= '0' && first <= '9') || (first >= 'A' && first <= 'F'))) {
     p.ErrComm = kErrUnexpectedFirstChar;
@@ -61,7 +80,8 @@ void ApplyPositionReply(int32_t result, unsigned mtLength, unsigned stLength, TE
   }
   // Not a hexadecimal number as a whole: read as 0 (its CRC then fails).
   const uint64_t frame = ParseHex(p.RxData).value_or(0);
-  p.RxBinDebug = IntToBinStr(64, frame);
+  p.RxBinDebug.resize(64);
+  for (unsigned i = 0; i < 64; ++i) p.RxBinDebug[63 - i] = static_cast<char>('0' + ((frame >> i) & 1));
   const FrameFields f = DecodeFrame(frame, mtLength, stLength);
   p.ErrCRC = !f.crcOk;
   p.ErrBit = f.errorActive;
