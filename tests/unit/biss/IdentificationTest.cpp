@@ -364,6 +364,14 @@ TEST_F(Identify, NominalInstallationDistanceByTypeAndMagnet) {
   }
 }
 
+TEST(EncoderTypeText, NamesAndUnknown) {
+  const std::pair<uint8_t, const char*> cases[] = {
+      {1, "Kyrin-2 OLD"}, {2, "Kyrin-2"},           {3, "Halgo"},   {4, "Tavo"},
+      {5, "Brenna"},      {6, "Generic Norva FW4"}, {7, "Kyrin-4"}, {8, "Halgo BBM 4"},
+      {9, "Sorel Rotary"}, {10, "Sorel Linear"},    {0, "UNKNOWN"}, {11, "UNKNOWN"}};
+  for (const auto& [type, text] : cases) EXPECT_EQ(EncoderTypeText(type), text) << int(type);
+}
+
 TEST(SerialDecoded, SixBaseThirtySixDigitsKeepingTheLowest) {
   const std::pair<uint32_t, const char*> cases[] = {{10, "00000A"},         {0, "000000"},
                                                     {35, "00000Z"},         {36, "000010"},
