@@ -2,8 +2,8 @@
 // in-process emulator, and ReadPosition over a pty to meridot-sim next to a
 // bare poll() client on the same pty, in the same run.
 //   build/bin/bench_frame --benchmark_min_time=2
-// Over the pty, compare items_per_second (frames/s) of BM_ReadPositionSimPty
-// with BM_BareRoundTripSimPty.
+// Over the pty, BM_PtyRateRatio's counter "ratio" is ReadPosition frames/s
+// over bare round trips/s, both measured in alternating batches.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <random>
@@ -154,6 +155,80 @@ void BM_BareRoundTripSimPty(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// Bare round trips and ReadPosition frames in alternating batches on the same
+// pty, so that both see the same load on a shared machine; the counters give
+// both rates and their ratio.
+void BM_PtyRateRatio(benchmark::State& state) {
+  if (Sim().path().empty()) {
+    state.SkipWithError("meridot-sim did not start");
+    return;
+  }
+  // The bare descriptor first: the port's exclusive lock then keeps others
+  // out but not this one.
+  const int fd = open(Sim().path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  meridot::StdHost host;
+  meridot::Link link(host);
+  link.port = meridot::PosixSerialPort::Open(Sim().path());
+  if (fd < 0 || !link.port) {
+    if (fd >= 0) close(fd);
+    state.SkipWithError("cannot open the pty");
+    return;
+  }
+  termios tio{};
+  tcgetattr(fd, &tio);
+  cfmakeraw(&tio);
+  tcsetattr(fd, TCSANOW, &tio);
+  link.transport.ReplyTimeout = 500;
+  AccessLayer layer(link);
+  meridot::SetFrameLengths(layer, 16, 19);
+
+  constexpr int kBatch = 200;
+  auto bare = [fd]() {
+    char buffer[64];
+    for (int n = 0; n < kBatch; ++n) {
+      if (write(fd, "4", 1) != 1) return false;
+      std::size_t got = 0;
+      for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 500) <= 0) return false;
+        const ssize_t r = read(fd, buffer + got, sizeof buffer - got);
+        if (r > 0) got += static_cast<std::size_t>(r);
+        if (got > 0 && buffer[got - 1] == '\r') break;
+      }
+    }
+    return true;
+  };
+  auto frames = [&layer]() {
+    for (int n = 0; n < kBatch; ++n) {
+      layer.ReadPosition();
+      if (layer.Position.ErrComm != 0 || layer.Position.ErrCRC) return false;
+    }
+    return true;
+  };
+  double bareSeconds = 0, frameSeconds = 0;
+  bool bareFirst = true;
+  for (auto _ : state) {
+    for (int half = 0; half < 2; ++half) {
+      const bool doBare = (half == 0) == bareFirst;
+      const auto start = std::chrono::steady_clock::now();
+      if (!(doBare ? bare() : frames())) {
+        state.SkipWithError("no reply or a bad frame");
+        close(fd);
+        return;
+      }
+      const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      (doBare ? bareSeconds : frameSeconds) += s;
+    }
+    bareFirst = !bareFirst;
+  }
+  close(fd);
+  const double count = static_cast<double>(state.iterations()) * kBatch;
+  const double bareRate = count / bareSeconds, frameRate = count / frameSeconds;
+  state.counters["bare_per_s"] = bareRate;
+  state.counters["frames_per_s"] = frameRate;
+  state.counters["ratio"] = frameRate / bareRate;
+}
+
 BENCHMARK(BM_DecodeFrame);
 BENCHMARK(BM_ApplyPositionReply);
 BENCHMARK(BM_ReadPositionInProcess);
@@ -161,6 +236,7 @@ BENCHMARK(BM_BareRoundTripSimPty)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadPositionSimPty)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareRoundTripSimPty)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadPositionSimPty)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PtyRateRatio)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3);
 
 }  // namespace
 
