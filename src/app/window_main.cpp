@@ -1,13 +1,19 @@
 // The meridot window. Options:
-//   --simulate[=TYPE]   run against the built-in emulator (default Kyrin-2)
+//   --simulate[=TYPE]   run against the built-in emulator with the encoder
+//                       profile TYPE (default kyrin2); without it the window
+//                       searches the USB serial ports and MERIDOT_PORTS
 //   --screenshot=FILE   save a picture of the window after --screenshot-delay
 //                       milliseconds (default 2000) and quit
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <vector>
 #include <string>
 
+#include "sim/Profiles.h"
+#include "ui/DeviceOpener.h"
 #include "ui/MainWindow.h"
 #include "ui/QtHost.h"
 
@@ -63,7 +69,24 @@ int main(int argc, char** argv) {
 
   meridot::ui::QtHost host;
   meridot::PosixPortOpener posixOpener;
-  meridot::ui::MainWindow window(host, posixOpener);
+  std::unique_ptr<meridot::sim::Box> box;
+  std::unique_ptr<meridot::ui::DeviceOpener> simOpener;
+  meridot::PortOpener* opener = &posixOpener;
+  meridot::InterfaceSearch::CandidateSource candidates;
+  if (options.simulate) {
+    const std::string profile = options.simulateType.empty() ? "kyrin2" : options.simulateType;
+    box = meridot::sim::MakeBox(profile, host, static_cast<uint32_t>(host.TickCount()));
+    if (!box) {
+      std::fprintf(stderr, "meridot: unknown encoder type \"%s\"; known types:", profile.c_str());
+      for (const auto& name : meridot::sim::ProfileNames()) std::fprintf(stderr, " %s", name.c_str());
+      std::fprintf(stderr, "\n");
+      return 2;
+    }
+    simOpener = std::make_unique<meridot::ui::DeviceOpener>(*box, host);
+    opener = simOpener.get();
+    candidates = [name = simOpener->Name()] { return std::vector<std::string>{name}; };
+  }
+  meridot::ui::MainWindow window(host, *opener, candidates);
   host.SetWindow(&window);
   QObject::connect(&window, &meridot::ui::MainWindow::closing, [&host] { host.SetTerminating(); });
   window.show();

@@ -8,10 +8,12 @@
 #include <QTabBar>
 
 #include "tools/Host.h"
+#include "biss/RegisterPage.h"
+#include "ui/IdentificationPage.h"
 #include "ui/LogoWidget.h"
 #include "ui/PositionPage.h"
-#include "ui/RegistersPage.h"
 #include "ui/PositionPanel.h"
+#include "ui/RegistersPage.h"
 #include "ui/SystemConfigPage.h"
 #include "ui/Widgets.h"
 #include "window/PageChange.h"
@@ -29,7 +31,12 @@ constexpr int kLoopTimerMs = 50;
 }  // namespace
 
 MainWindow::MainWindow(Host& host, PortOpener& opener, InterfaceSearch::CandidateSource candidates, QWidget* parent)
-    : QWidget(parent), host_(host), link_(host), access_(link_), search_(link_, opener, std::move(candidates)) {
+    : QWidget(parent),
+      host_(host),
+      link_(host),
+      access_(link_),
+      monitor_(access_, formatSettings),
+      search_(link_, opener, std::move(candidates)) {
   setObjectName("MainForm");
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -106,6 +113,7 @@ void MainWindow::BuildPages() {
 
   systemConfig = new SystemConfigPage(link_);
   systemConfig->toggleComm = [this] { pnlPositionUnits->ToggleComm(); };
+  identification = new IdentificationPage;
   position = new PositionPage(access_);
   registers = new RegistersPage(access_, host_, formatSettings);
   registers->addLogLine = [this](const std::string& line) { AddLogLine(line); };
@@ -114,6 +122,7 @@ void MainWindow::BuildPages() {
     const auto name = kPages[i].name;
     if (name == "TabSystemConfig") page = systemConfig;
     else if (name == "TabPosition") page = position;
+    else if (name == "TabEncoderIdentification") page = identification;
     else if (name == "TabBissRegisters") page = registers;
     else {
       // Pages whose content comes later are plain, named pages for now.
@@ -130,6 +139,16 @@ void MainWindow::BuildPages() {
     if (programPageChange_ == 0) PageChange();
   });
   connect(systemConfig, &SystemConfigPage::loopDelayChanged, this, &MainWindow::seFrekvencaBranjaChange);
+  connect(systemConfig, &SystemConfigPage::maxUpdateRateClicked, this, &MainWindow::btnDbgMaxUpdateClick);
+  connect(systemConfig, &SystemConfigPage::logEncoderErrorsChanged, this,
+          [this](bool checked) { monitor_.cbLogEncoderErrorsClick(checked); });
+  connect(registers, &RegistersPage::readDirectClicked, this, &MainWindow::btnReadDirectClick);
+  connect(identification->btnReadEDS, &QPushButton::clicked, this, &MainWindow::btnReadEDSClick);
+  connect(identification->btnCopyIdentification, &QPushButton::clicked, this, [this] {
+    host_.SetClipboardText(IdentificationCopyText(FromQt(identification->pnlEncoderType->text()),
+                                                  access_.Signature, FromQt(registers->pnl0x78->text()),
+                                                  FromQt(registers->pnl0x44->text())));
+  });
 }
 
 void MainWindow::PlacePages() {
@@ -172,22 +191,58 @@ void MainWindow::ShowTabByName(const std::string& name, bool visible, bool activ
 void MainWindow::AddLogLine(const std::string& line) { systemConfig->AddLogLine(line); }
 
 void MainWindow::PageChange() {
+  position->lblEDSreportDataLen->setText(ToQt(EdsReportDataLenText(
+      access_.EdsSummary.Ch1DataLength, access_.DirectRegisterSummary.ScdLength, access_.MtLength, access_.StLength)));
   seDolzinaKodeChange();
+  SetControlText("lblUserMemPageLimits",
+                 UserBankRangeText(access_.EdsSummary.UserBankFirst, access_.EdsSummary.UserBankLast));
 
   const std::string active = ActivePageName();
   PageChangeInput in;
-  in.encoderConnected = EncoderConnected;
+  in.encoderConnected = monitor_.EncoderConnected;
   in.activePage = active;
+  in.encoderType = access_.EncoderType;
+  in.showPersistentStatus = ControlChecked("cbKyrinShowPersistentStatus");
   in.loopDelayMs = systemConfig->seFrekvencaBranja->value();
   in.searching = initTimer.isActive();
   const PageChangePlan plan = PlanPageChange(in);
+
+  // A failed bank write is left to the page's own readout to report.
+  if (plan.selectDebugBank) access_.WriteRegister(0x40, kDebugBank);
+  if (plan.selectBankZero) access_.WriteRegister(0x40, 0);
+  const std::function<void()>* read = nullptr;
+  switch (plan.configRead) {
+    case ConfigRead::None: break;
+    case ConfigRead::Kyrin: read = &hooks.KyrinConfigRead; break;
+    case ConfigRead::Halgo: read = &hooks.HalgoConfigRead; break;
+    case ConfigRead::Sorel: read = &hooks.SorelConfigRead; break;
+  }
+  if (read && *read) (*read)();
+  if (host_.Terminating()) return;
+
   if (plan.resetLoopDelay) systemConfig->seFrekvencaBranja->setValue(kRestoredLoopDelayMs);
-  if (plan.enableLoop) LoopTimer.start();
+  // Asked again: a configuration read may have taken the loop over meanwhile.
+  if (!initTimer.isActive()) LoopTimer.start();
 }
 
-void MainWindow::seDolzinaKodeChange() { FillTukeyWindow(EncDolzinaKode, TukeyWindowData); }
+void MainWindow::seDolzinaKodeChange() { FillTukeyWindow(monitor_.EncDolzinaKode, TukeyWindowData); }
 
-void MainWindow::seFrekvencaBranjaChange() { LoopTimer.setInterval(systemConfig->seFrekvencaBranja->value()); }
+void MainWindow::seFrekvencaBranjaChange() {
+  LoopTimer.setInterval(static_cast<int>(meridot::seFrekvencaBranjaChange(systemConfig->seFrekvencaBranja->value())));
+}
+
+void MainWindow::btnDbgMaxUpdateClick() {
+  const MaxUpdateRate rate = meridot::btnDbgMaxUpdateClick();
+  // Each spin edit's handler runs, also when the value is there already.
+  if (systemConfig->seFrequency->value() == rate.seFrequency)
+    systemConfig->seFrequencyChange();
+  else
+    systemConfig->seFrequency->setValue(rate.seFrequency);
+  if (systemConfig->seFrekvencaBranja->value() == rate.seFrekvencaBranja)
+    seFrekvencaBranjaChange();
+  else
+    systemConfig->seFrekvencaBranja->setValue(rate.seFrekvencaBranja);
+}
 
 void MainWindow::lblPositionUnitsDblClick() {
   VelikPrikazPozicije = !VelikPrikazPozicije;
@@ -203,7 +258,7 @@ void MainWindow::Image1Click() { LoopTimer.start(); }
 void MainWindow::ShowServicePages() {
   systemConfig->cbLogComms->setVisible(true);
   Page->setVisible(false);
-  for (auto name : PagesShownByServiceKey(CurrentEncoderType())) ShowTabByName(std::string(name), true, false);
+  for (auto name : PagesShownByServiceKey(access_.EncoderType)) ShowTabByName(std::string(name), true, false);
   Page->setVisible(true);
   for (const char* edit : {"edKC_WriteProtect", "edHC_WriteProtect"})
     if (auto* e = findChild<QLineEdit*>(edit)) e->setReadOnly(false);
@@ -263,9 +318,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-uint8_t MainWindow::CurrentEncoderType() const { return access_.EncoderType; }
-
-void MainWindow::LoopTimerTimer() { LoopTimer.stop(); }
 
 
 }  // namespace meridot::ui

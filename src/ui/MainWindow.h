@@ -1,34 +1,55 @@
 #pragma once
 // The main window: the title panel, the position panel, the fifteen pages,
 // the timers that drive the interface search and the monitoring loop, and
-// the keyboard shortcuts.
+// the keyboard shortcuts. The loop itself is the core Monitor; the window
+// runs one of its ticks per LoopTimer event and shows what the tick returns.
 
+#include <QHash>
 #include <QLabel>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <string>
 
 #include "biss/AccessLayer.h"
 #include "link/Discovery.h"
 #include "link/Link.h"
+#include "monitor/LoopWindow.h"
+#include "monitor/Monitor.h"
 #include "tools/NumberFormat.h"
 #include "window/TukeyWindow.h"
 
 namespace meridot {
 class Host;
+struct DirectReadResult;
+struct EdsDisplay;
 }
 
 namespace meridot::ui {
 
+class IdentificationPage;
 class LogoWidget;
 class PositionPanel;
 class PositionPage;
 class RegistersPage;
 class SystemConfigPage;
 
-class MainWindow : public QWidget {
+// Where the pages of later features plug into the window's own handlers.
+// Every slot is empty until its page sets it; an empty slot does nothing.
+struct WindowHooks {
+  // The configuration reads a page change runs (btnKyrinconfigReadClick,
+  // btnHalgoConfigReadClick, btnSorelReadConfigClick).
+  std::function<void()> KyrinConfigRead;
+  std::function<void()> HalgoConfigRead;
+  std::function<void()> SorelConfigRead;
+  // Closes the recording file when the window closes with a recording on.
+  std::function<void()> CloseRecording;
+};
+
+class MainWindow : public QWidget, public LoopWindow {
   Q_OBJECT
  public:
   // The search opens candidate ports through opener; candidates lists them
@@ -49,7 +70,7 @@ class MainWindow : public QWidget {
   // any page change made by the program itself.
   void ActivatePage(int index);
 
-  // Diagnostic log.
+  // Diagnostic log (Memo1).
   void AddLogLine(const std::string& line);
 
   // Handlers named after their controls and timers.
@@ -60,15 +81,19 @@ class MainWindow : public QWidget {
   void Image1Click();
   void seFrekvencaBranjaChange();
   void seDolzinaKodeChange();
+  void btnDbgMaxUpdateClick();
   // One shortcut, as decided on the release of a key.
   void FormKeyUp(int keyCode, bool shift, bool alt, bool ctrl);
 
-  // Window fields.
+  // LoopWindow: what the loop reads from the controls, and identification.
+  TickInput CurrentInput() override;
+  void btnReadDirectClick() override;
+  void btnReadEDSClick() override;
+
   // The program-wide decimal and thousands separators.
   FormatSettings formatSettings;
-  bool EncoderConnected = false;
+  // Window fields of its own (the loop's fields live in the monitor).
   bool VelikPrikazPozicije = false;
-  int32_t EncDolzinaKode = 7;
   window::TukeyTable TukeyWindowData{};
 
   QTimer initTimer;
@@ -85,12 +110,21 @@ class MainWindow : public QWidget {
 
   // Pages with content so far.
   SystemConfigPage* systemConfig;
-  RegistersPage* registers;
+  IdentificationPage* identification;
   PositionPage* position;
+  RegistersPage* registers;
+
+  WindowHooks hooks;
 
   Link& link() { return link_; }
   AccessLayer& access() { return access_; }
+  Monitor& monitor() { return monitor_; }
   Host& host() { return host_; }
+
+  // The control with this objectName anywhere in the window, or null.
+  QWidget* Control(const std::string& name);
+  // Applies one tick's result: texts, colours, log lines, light, next timer.
+  void ApplyTickResult(const TickResult& result);
 
  signals:
   // The window is closing: waits in progress must return at once.
@@ -108,7 +142,12 @@ class MainWindow : public QWidget {
   void InterfaceFound(const InterfaceSearch::Attempt& attempt);
   void ShowServicePages();
   void ShowEverything();
-  uint8_t CurrentEncoderType() const;
+  void ApplyDirectRead(const DirectReadResult& r);
+  void ApplyEdsDisplay(const EdsDisplay& r);
+  void SetControlText(const std::string& name, const std::string& text);
+  void SetControlEnabled(const std::string& name, bool enabled);
+  void SetControlVisible(const std::string& name, bool visible);
+  bool ControlChecked(const std::string& name);
 
   // Counts nested page changes made by the program; the page control's
   // change signal runs the page-change work only when this is 0.
@@ -125,8 +164,10 @@ class MainWindow : public QWidget {
   Host& host_;
   Link link_;
   AccessLayer access_;
+  Monitor monitor_;
   InterfaceSearch search_;
   std::array<QWidget*, 15> pages_{};
+  QHash<QString, QPointer<QWidget>> controls_;
 };
 
 }  // namespace meridot::ui

@@ -64,14 +64,9 @@ void MainWindow::InterfaceFound(const InterfaceSearch::Attempt& attempt) {
 
   systemConfig->rbEncoderPowerOn->setChecked(true);
 
-  // What was known about the encoder is gone with the old connection.
-  access_.DirectRegisterSummary.EdsBank = kUnknownBank;
-  access_.DirectRegisterSummary.ScdLength = 0;
-  access_.EdsSummary.ProfileBank = kUnknownBank;
-  access_.EdsSummary.UserBankFirst = kUnknownBank;
-  access_.EdsSummary.UserBankLast = kUnknownBank;
-  access_.EdsSummary.Ch1DataLength = 0;
-  EncoderConnected = false;
+  // What was known about the encoder is gone with the old connection: the
+  // loop identifies it afresh.
+  monitor_.ResetForNewInterface();
 
   {
     ProgramPageChange guard(*this);
@@ -79,15 +74,16 @@ void MainWindow::InterfaceFound(const InterfaceSearch::Attempt& attempt) {
     Page->setCurrentIndex(0);
   }
 
-  access_.Position.Resolution_unit = 1.0;
-  EncDolzinaKode = 7;
-
   LoopTimer.start();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   initTimer.stop();
   LoopTimer.stop();
+  if ((ControlChecked("cbShranjujMeritveDebug") || ControlChecked("cbShranjujMeritvePos") ||
+       ControlChecked("cbShranjujMeritveDetail")) &&
+      hooks.CloseRecording)
+    hooks.CloseRecording();
   host_.SetBusyCursor(false);
   emit closing();
   event->accept();

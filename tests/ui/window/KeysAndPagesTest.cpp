@@ -97,7 +97,7 @@ TEST_F(Window, PageChangeKeepsTheLoopOffWhileSearching) {
 
 TEST_F(Window, PageChangeRefillsTheTukeyTable) {
   w.TukeyWindowData.fill(0.0f);
-  w.EncDolzinaKode = 7;
+  w.monitor().EncDolzinaKode = 7;
   w.PageChange();
   EXPECT_NEAR(w.TukeyWindowData[0], 0.0049, 0.0001);
   EXPECT_FLOAT_EQ(w.TukeyWindowData[24], 1.0f);

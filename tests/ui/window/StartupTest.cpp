@@ -61,7 +61,7 @@ TEST_F(Startup, WithoutBoxTheProgressTextAlternates) {
 TEST_F(Startup, FindsTheBoxAndShowsOnlySystemConfig) {
   candidates = {"/dev/ttyACM9", "sim"};  // the first cannot be opened
   w.ShowTabByName("TabPosition", true, true);
-  w.EncoderConnected = true;
+  w.monitor().EncoderConnected = true;
   w.access().EdsSummary.UserBankFirst = 12;
 
   w.initTimerTimer();
@@ -75,7 +75,7 @@ TEST_F(Startup, FindsTheBoxAndShowsOnlySystemConfig) {
   EXPECT_EQ(box.commands, (std::vector<std::string>{"v", "N"}));
   EXPECT_EQ(w.systemConfig->lblEncoderPowerResult->text(), "Power ON");
   // The encoder is identified afresh.
-  EXPECT_FALSE(w.EncoderConnected);
+  EXPECT_FALSE(w.monitor().EncoderConnected);
   EXPECT_EQ(w.access().EdsSummary.UserBankFirst, 0xFFFF);
   EXPECT_EQ(w.access().Position.Resolution_unit, 1.0);
   EXPECT_FALSE(w.initTimer.isActive());
