@@ -22,7 +22,7 @@ enum class IndicatorColour {
 };
 
 // 0xRRGGBB; nothing for ButtonFace, which the window takes from its style.
-constexpr std::optional<uint32_t> Rgb(IndicatorColour c) {
+constexpr std::optional<uint32_t> RgbOf(IndicatorColour c) {
   switch (c) {
     case IndicatorColour::Grey: return 0x808080;
     case IndicatorColour::Red: return 0xFF0000;

@@ -24,7 +24,7 @@ namespace meridot::ui {
 namespace {
 
 QColor ToQColor(IndicatorColour c) {
-  const auto rgb = Rgb(c);
+  const auto rgb = RgbOf(c);
   return rgb ? QColor::fromRgb(*rgb) : ButtonFace();
 }
 
