@@ -51,6 +51,7 @@ struct ChartAxis {
   ChartColor labelColor{0, 0, 0};
   double labelHeight = 11;
   double titleHeight = 12;
+  bool titleBold = true;
 };
 
 enum class ChartSeriesKind { Line, Points, Steps };
@@ -72,11 +73,14 @@ struct ChartSeries {
 
 struct ChartDescription {
   int width = 640, height = 480;  // pixels
+  ChartColor surround{255, 255, 255};  // around the chart's own rectangle
+  ChartRect chartArea{};                 // the chart's rectangle; empty for the whole picture
   ChartColor background{255, 255, 255};
   ChartColor plotBackground{255, 255, 255};
   ChartRect plotArea{60, 40, 620, 440};
   std::string title;
   double titleHeight = 14;
+  bool titleBold = true;
   ChartColor titleColor{0, 0, 0};
   bool legend = false;  // one row of series names above the plot
   double legendHeight = 11;

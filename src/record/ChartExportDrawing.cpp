@@ -129,7 +129,7 @@ void AddAxis(const ChartDescription& c, const ChartAxis& axis, ChartDrawing& d) 
   title.height = axis.titleHeight;
   title.color = axis.labelColor;
   title.align = ChartTextAlign::Center;
-  title.bold = true;
+  title.bold = axis.titleBold;
   if (horizontal) {
     title.x = (r.left + r.right) / 2;
     title.y = edge + out * (kTickLength + 2 + axis.labelHeight + kGap);
@@ -179,7 +179,10 @@ ChartDrawing LayOutChart(const ChartDescription& c) {
   d.width = c.width;
   d.height = c.height;
   const ChartRect& r = c.plotArea;
-  d.steps.push_back(DrawFill{{0, 0, double(c.width), double(c.height)}, c.background});
+  const ChartRect whole{0, 0, double(c.width), double(c.height)};
+  const bool framed = c.chartArea.Width() > 0 && c.chartArea.Height() > 0;
+  d.steps.push_back(DrawFill{whole, framed ? c.surround : c.background});
+  if (framed) d.steps.push_back(DrawFill{c.chartArea, c.background});
   if (!(c.plotBackground == c.background)) d.steps.push_back(DrawFill{r, c.plotBackground});
 
   for (const auto& axis : c.axes) {
@@ -225,7 +228,7 @@ ChartDrawing LayOutChart(const ChartDescription& c) {
     t.height = c.titleHeight;
     t.color = c.titleColor;
     t.align = ChartTextAlign::Center;
-    t.bold = true;
+    t.bold = c.titleBold;
     d.steps.push_back(std::move(t));
   }
   if (c.legend && !c.series.empty()) AddLegend(c, d);

@@ -15,7 +15,7 @@ namespace {
 
 using testing::FakeHost;
 using testing::ReadFile;
-using testing::RunAsOrdinaryUser;
+using testing::RerunAsOrdinaryUser;
 using testing::TempFolder;
 using testing::WriteFile;
 
@@ -156,25 +156,32 @@ struct WmfOnlyWriters : ChartImageWriters {
   bool WriteEmf(const std::string&) override { return false; }
 };
 
+constexpr const char* kTargetVariable = "MERIDOT_TEST_READONLY_TARGET";
+
 // An earlier export left trace.wmf behind and it is read-only now: the file
 // is still there afterwards, but the new chart was not written, so this is a
 // failure and the old picture stays as it was.
 TEST(ChartExportFailure, ReadOnlyExistingFileIsReportedAsFailure) {
   TempFolder dir;
-  const std::string target = dir / "trace.wmf";
-  WriteFile(target, "old picture");
-  ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
-
-  const int result = RunAsOrdinaryUser([&] {
-    FakeHost host;
-    ChartExportDialogState dialog;
-    WmfOnlyWriters writers;
-    host.saveAnswers.push_back(FileDialogResult{target, 3});
-    if (ExportChart(host, dialog, writers) != ChartExportOutcome::Failed) return 1;
-    if (host.messages.size() != 1 || host.messages[0].text != kChartImageSaveFailed) return 2;
-    return 0;
-  });
-  EXPECT_EQ(result, 0) << "1: reported as written, 2: wrong messages, 9x: could not run as an ordinary user";
+  std::string target = dir / "trace.wmf";
+  if (const char* given = std::getenv(kTargetVariable)) {
+    target = given;
+  } else {
+    WriteFile(target, "old picture");
+    ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+    if (auto status = RerunAsOrdinaryUser(kTargetVariable, target)) {
+      EXPECT_EQ(*status, 0) << "the run as an ordinary user failed (9x: it could not start)";
+      EXPECT_EQ(ReadFile(target), "old picture");
+      return;
+    }
+  }
+  FakeHost host;
+  ChartExportDialogState dialog;
+  WmfOnlyWriters writers;
+  host.saveAnswers.push_back(FileDialogResult{target, 3});
+  EXPECT_EQ(ExportChart(host, dialog, writers), ChartExportOutcome::Failed);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text, kChartImageSaveFailed);
   EXPECT_EQ(ReadFile(target), "old picture");
 }
 
