@@ -104,8 +104,12 @@ bool Draw(const ChartDrawing& drawing, std::FILE* stream) {
   if (!dc) return false;
   // Logical units are sixteenths of a pixel; the viewport is the frame in
   // the reference device's own pixels.
-  const double devicePerMmX = double(GetDeviceCaps(dc, HORZRES)) / GetDeviceCaps(dc, HORZSIZE);
-  const double devicePerMmY = double(GetDeviceCaps(dc, VERTRES)) / GetDeviceCaps(dc, VERTSIZE);
+  auto perMm = [dc](int res, int size) {
+    const int pixels = GetDeviceCaps(dc, res), mm = GetDeviceCaps(dc, size);
+    return pixels > 0 && mm > 0 ? double(pixels) / mm : 96 / 25.4;
+  };
+  const double devicePerMmX = perMm(HORZRES, HORZSIZE);
+  const double devicePerMmY = perMm(VERTRES, VERTSIZE);
   SetMapMode(dc, MM_ANISOTROPIC);
   SetWindowOrgEx(dc, 0, 0, nullptr);
   SetWindowExtEx(dc, drawing.width * kUnitsPerPixel, drawing.height * kUnitsPerPixel, nullptr);

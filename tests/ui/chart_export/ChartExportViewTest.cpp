@@ -40,6 +40,8 @@ TEST(ChartDescriber, ReadsAxesSeriesAndThePlotRectangleOfTheView) {
   EXPECT_EQ(d.axes[1].side, ChartAxisSide::Left);
   EXPECT_EQ(d.axes[1].min, -1);
   EXPECT_EQ(d.axes[1].title, "Gap (µm)");
+  // without a label format the labels carry the decimals the view shows
+  EXPECT_EQ(d.axes[1].tickLabels, (std::vector<std::string>{"-1.00", "-0.50", "0.00", "0.50", "1.00"}));
   EXPECT_EQ(d.axes[1].lineColor, (ChartColor{0, 0, 0}));
   ASSERT_EQ(d.series.size(), 2u);
   EXPECT_EQ(d.series[0].kind, ChartSeriesKind::Line);

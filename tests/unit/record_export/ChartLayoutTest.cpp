@@ -105,6 +105,21 @@ TEST(ChartLayout, AxesCarryTickLabelsAndTitles) {
   EXPECT_TRUE(has({60, 40}, {60, 250}));
 }
 
+TEST(ChartLayout, ChartRectangleSitsOnItsSurround) {
+  ChartDescription c = SampleChart();
+  c.surround = {239, 239, 239};
+  c.chartArea = {9, 9, 391, 291};
+  c.plotBackground = {250, 250, 250};
+  const auto fills = StepsOf<DrawFill>(LayOutChart(c));
+  ASSERT_EQ(fills.size(), 3u);
+  EXPECT_EQ(fills[0].color, (ChartColor{239, 239, 239}));
+  EXPECT_EQ(fills[0].rect.right, 400);
+  EXPECT_EQ(fills[1].color, (ChartColor{255, 255, 255}));
+  EXPECT_EQ(fills[1].rect.left, 9);
+  EXPECT_EQ(fills[2].color, (ChartColor{250, 250, 250}));
+  EXPECT_EQ(fills[2].rect.left, 60);
+}
+
 TEST(ChartLayout, TickLabelsTakeTheDecimalsTheSpacingNeeds) {
   EXPECT_EQ(TickLabels({0, 0.25, 0.5}), (std::vector<std::string>{"0.00", "0.25", "0.50"}));
   EXPECT_EQ(TickLabels({0, 90, 180}), (std::vector<std::string>{"0", "90", "180"}));
