@@ -48,6 +48,9 @@ MainWindow::MainWindow(Host& host, PortOpener& opener, InterfaceSearch::Candidat
   initTimer.setInterval(kInitTimerMs);
   LoopTimer.setObjectName("LoopTimer");
   LoopTimer.setInterval(kLoopTimerMs);
+  // Intervals down to 1 ms are asked for ("Max update rate"); a coarse timer
+  // would stretch them.
+  LoopTimer.setTimerType(Qt::PreciseTimer);
   connect(&initTimer, &QTimer::timeout, this, &MainWindow::initTimerTimer);
   connect(&LoopTimer, &QTimer::timeout, this, &MainWindow::LoopTimerTimer);
 
