@@ -3,7 +3,9 @@
 //                       profile TYPE (default kyrin2); without it the window
 //                       searches the USB serial ports and MERIDOT_PORTS
 //   --screenshot=FILE   save a picture of the window after --screenshot-delay
-//                       milliseconds (default 2000) and quit
+//                       milliseconds (default 2000) and quit; with
+//                       --screenshot-page=NAME that page is brought to the
+//                       front first (e.g. TabEncoderIdentification)
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
@@ -23,6 +25,7 @@ struct Options {
   bool simulate = false;
   std::string simulateType;
   std::string screenshot;
+  std::string screenshotPage;
   int screenshotDelayMs = 2000;
 };
 
@@ -47,11 +50,12 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       o.simulate = true;
       o.simulateType = a.substr(11);
     } else if (value("--screenshot", o.screenshot)) {
+    } else if (value("--screenshot-page", o.screenshotPage)) {
     } else if (value("--screenshot-delay", v)) {
       o.screenshotDelayMs = std::atoi(v.c_str());
     } else if (a.rfind("-", 0) == 0 && a != "-platform") {
       std::fprintf(stderr, "meridot: unknown option %s\n", a.c_str());
-      std::fprintf(stderr, "usage: meridot [--simulate[=TYPE]] [--screenshot=FILE [--screenshot-delay=MS]]\n");
+      std::fprintf(stderr, "usage: meridot [--simulate[=TYPE]] [--screenshot=FILE [--screenshot-delay=MS] [--screenshot-page=NAME]]\n");
       return false;
     }
   }
@@ -93,6 +97,10 @@ int main(int argc, char** argv) {
 
   if (!options.screenshot.empty()) {
     QTimer::singleShot(options.screenshotDelayMs, &window, [&] {
+      if (!options.screenshotPage.empty()) {
+        window.ShowTabByName(options.screenshotPage, true, true);
+        QApplication::processEvents();
+      }
       const bool ok = window.grab().save(QString::fromStdString(options.screenshot));
       if (!ok) std::fprintf(stderr, "meridot: could not save %s\n", options.screenshot.c_str());
       window.close();
