@@ -61,6 +61,12 @@ class SimOnPty {
   // The pty path; empty when the emulator did not start.
   const std::string& path() const { return path_; }
 
+  // Sends one control line ("unplug", "replug", "fault timeout 1", ...).
+  bool Control(const std::string& line) {
+    const std::string text = line + "\n";
+    return control_ >= 0 && write(control_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  }
+
  private:
   // One line of the emulator's output, waiting at most 10 s.
   std::string ReadLine() {
