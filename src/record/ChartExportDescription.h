@@ -82,8 +82,9 @@ struct ChartDescription {
   double titleHeight = 14;
   bool titleBold = true;
   ChartColor titleColor{0, 0, 0};
-  bool legend = false;  // one row of series names above the plot
+  bool legend = false;  // one row of series names, centred in legendArea (above the plot when empty)
   double legendHeight = 11;
+  ChartRect legendArea{};
   std::vector<ChartAxis> axes;
   std::vector<ChartSeries> series;
   std::vector<ChartText> texts;

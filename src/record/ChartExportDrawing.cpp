@@ -149,8 +149,10 @@ void AddLegend(const ChartDescription& c, ChartDrawing& d) {
   const double mark = 12;
   double total = 0;
   for (const auto& s : c.series) total += mark + kGap + TextWidth(s.name, h) + 3 * kGap;
-  double x = (c.width - total) / 2;
-  const double y = c.plotArea.top - h - 2 * kGap;
+  const ChartRect& area = c.legendArea;
+  const bool placed = area.Width() > 0 && area.Height() > 0;
+  double x = placed ? (area.left + area.right - total) / 2 : (c.width - total) / 2;
+  const double y = placed ? (area.top + area.bottom - h) / 2 : c.plotArea.top - h - 2 * kGap;
   for (const auto& s : c.series) {
     if (s.kind == ChartSeriesKind::Points) d.steps.push_back(DrawDot{{x + mark / 2, y + h / 2}, s.markerSize / 2, s.color});
     else d.steps.push_back(DrawLine{s.color, std::max(2.0, s.lineWidth), {{x, y + h / 2}, {x + mark, y + h / 2}}});

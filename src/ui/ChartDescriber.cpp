@@ -124,7 +124,11 @@ ChartDescription DescribeChartView(QChartView* view) {
   d.titleColor = BrushColor(chart->titleBrush(), Qt::black);
   d.titleBold = chart->titleFont().bold();
   d.legend = chart->legend() && chart->legend()->isVisible();
-  if (d.legend) d.legendHeight = PixelHeight(chart->legend()->font());
+  if (d.legend) {
+    d.legendHeight = PixelHeight(chart->legend()->font());
+    const QRectF area = view->mapFromScene(chart->legend()->mapToScene(chart->legend()->rect())).boundingRect().translated(offset);
+    d.legendArea = {area.left(), area.top(), area.right(), area.bottom()};
+  }
 
   QList<QAbstractAxis*> axes;
   for (QAbstractAxis* a : chart->axes()) {

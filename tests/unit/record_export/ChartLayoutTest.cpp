@@ -120,6 +120,22 @@ TEST(ChartLayout, ChartRectangleSitsOnItsSurround) {
   EXPECT_EQ(fills[2].rect.left, 60);
 }
 
+TEST(ChartLayout, LegendNamesEverySeriesInItsArea) {
+  ChartDescription c = SampleChart();
+  c.legend = true;
+  c.legendArea = {100, 10, 300, 30};
+  std::vector<ChartText> names;
+  for (const auto& t : StepsOf<ChartText>(LayOutChart(c)))
+    if (t.text == "gap" || t.text == "marks") names.push_back(t);
+  ASSERT_EQ(names.size(), 2u);
+  for (const auto& n : names) {
+    EXPECT_NEAR(n.y, 20, 1e-9);
+    EXPECT_GT(n.x, 100);
+    EXPECT_LT(n.x, 300);
+  }
+  EXPECT_LT(names[0].x, names[1].x);
+}
+
 TEST(ChartLayout, TickLabelsTakeTheDecimalsTheSpacingNeeds) {
   EXPECT_EQ(TickLabels({0, 0.25, 0.5}), (std::vector<std::string>{"0.00", "0.25", "0.50"}));
   EXPECT_EQ(TickLabels({0, 90, 180}), (std::vector<std::string>{"0", "90", "180"}));
