@@ -50,6 +50,8 @@ inline void WriteFile(const std::string& path, const std::string& text) {
 // current test, with variable=value in its environment (the child finds its
 // target there). Returns the child's exit status when we are root, nullopt
 // otherwise (then the caller is an ordinary user and goes on by itself).
+inline constexpr int kCannotBecomeOrdinaryUser = 91;
+
 inline std::optional<int> RerunAsOrdinaryUser(const char* variable, const std::string& value) {
   if (::geteuid() != 0 || std::getenv(variable)) return std::nullopt;
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -60,7 +62,7 @@ inline std::optional<int> RerunAsOrdinaryUser(const char* variable, const std::s
   const pid_t pid = ::fork();
   if (pid < 0) return 90;
   if (pid == 0) {
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(91);
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(kCannotBecomeOrdinaryUser);
     ::setenv(variable, value.c_str(), 1);
     ::execl(self.c_str(), self.c_str(), filter.c_str(), static_cast<char*>(nullptr));
     ::_exit(93);
