@@ -46,6 +46,7 @@ struct ChartAxis {
   std::vector<std::string> tickLabels;
   bool visible = true;
   bool grid = true;
+  bool line = true;  // the axis line along the plot edge, with its tick marks
   ChartColor lineColor{0, 0, 0};
   ChartColor gridColor{220, 220, 220};
   ChartColor labelColor{0, 0, 0};

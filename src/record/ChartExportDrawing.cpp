@@ -91,8 +91,8 @@ void AddAxis(const ChartDescription& c, const ChartAxis& axis, ChartDrawing& d) 
     case ChartAxisSide::Right: edge = r.right; break;
   }
   const double out = (axis.side == ChartAxisSide::Bottom || axis.side == ChartAxisSide::Right) ? 1 : -1;
-  if (horizontal) d.steps.push_back(DrawLine{axis.lineColor, 1, {{r.left, edge}, {r.right, edge}}});
-  else d.steps.push_back(DrawLine{axis.lineColor, 1, {{edge, r.top}, {edge, r.bottom}}});
+  if (axis.line && horizontal) d.steps.push_back(DrawLine{axis.lineColor, 1, {{r.left, edge}, {r.right, edge}}});
+  if (axis.line && !horizontal) d.steps.push_back(DrawLine{axis.lineColor, 1, {{edge, r.top}, {edge, r.bottom}}});
 
   double widest = 0;
   const double lo = std::min(axis.min, axis.max), hi = std::max(axis.min, axis.max);
@@ -107,13 +107,13 @@ void AddAxis(const ChartDescription& c, const ChartAxis& axis, ChartDrawing& d) 
     label.height = axis.labelHeight;
     label.color = axis.labelColor;
     if (horizontal) {
-      d.steps.push_back(DrawLine{axis.lineColor, 1, {{p, edge}, {p, edge + out * kTickLength}}});
+      if (axis.line) d.steps.push_back(DrawLine{axis.lineColor, 1, {{p, edge}, {p, edge + out * kTickLength}}});
       label.x = p;
       label.y = labelAt;
       label.align = ChartTextAlign::Center;
       label.base = out > 0 ? ChartTextBase::Top : ChartTextBase::Bottom;
     } else {
-      d.steps.push_back(DrawLine{axis.lineColor, 1, {{edge, p}, {edge + out * kTickLength, p}}});
+      if (axis.line) d.steps.push_back(DrawLine{axis.lineColor, 1, {{edge, p}, {edge + out * kTickLength, p}}});
       label.x = labelAt;
       label.y = p;
       label.align = out > 0 ? ChartTextAlign::Left : ChartTextAlign::Right;
@@ -148,12 +148,15 @@ void AddLegend(const ChartDescription& c, ChartDrawing& d) {
   const double h = c.legendHeight;
   const double mark = 12;
   double total = 0;
-  for (const auto& s : c.series) total += mark + kGap + TextWidth(s.name, h) + 3 * kGap;
+  // series without a name (the points of a line that shows them) have no entry
+  for (const auto& s : c.series)
+    if (!s.name.empty()) total += mark + kGap + TextWidth(s.name, h) + 3 * kGap;
   const ChartRect& area = c.legendArea;
   const bool placed = area.Width() > 0 && area.Height() > 0;
   double x = placed ? (area.left + area.right - total) / 2 : (c.width - total) / 2;
   const double y = placed ? (area.top + area.bottom - h) / 2 : c.plotArea.top - h - 2 * kGap;
   for (const auto& s : c.series) {
+    if (s.name.empty()) continue;
     if (s.kind == ChartSeriesKind::Points) d.steps.push_back(DrawDot{{x + mark / 2, y + h / 2}, s.markerSize / 2, s.color});
     else d.steps.push_back(DrawLine{s.color, std::max(2.0, s.lineWidth), {{x, y + h / 2}, {x + mark, y + h / 2}}});
     ChartText name;

@@ -66,7 +66,8 @@ ChartAxis DescribeAxis(QValueAxis* a) {
   axis.title = a->isTitleVisible() ? a->titleText().toStdString() : std::string();
   axis.visible = a->isVisible();
   axis.grid = a->isGridLineVisible();
-  axis.lineColor = Color(a->isLineVisible() ? a->linePenColor() : a->gridLineColor());
+  axis.line = a->isLineVisible();
+  axis.lineColor = Color(a->linePenColor());
   axis.gridColor = Color(a->gridLineColor());
   axis.labelColor = Color(a->labelsColor());
   axis.labelHeight = PixelHeight(a->labelsFont());
@@ -162,7 +163,16 @@ ChartDescription DescribeChartView(QChartView* view) {
     const auto points = xy->points();
     series.points.reserve(static_cast<size_t>(points.size()));
     for (const QPointF& p : points) series.points.push_back({p.x(), p.y()});
+    // a line that shows its points gets them drawn as well
+    const bool withPoints = series.kind == ChartSeriesKind::Line && xy->pointsVisible();
     d.series.push_back(std::move(series));
+    if (withPoints) {
+      ChartSeries dots = d.series.back();
+      dots.kind = ChartSeriesKind::Points;
+      dots.markerSize = xy->markerSize();
+      dots.name.clear();
+      d.series.push_back(std::move(dots));
+    }
   }
   return d;
 }

@@ -26,6 +26,22 @@ using testing::TempFolder;
 
 bool IsDark(QRgb c) { return qRed(c) < 110 && qGreen(c) < 110 && qBlue(c) < 110; }
 
+TEST(ChartDescriber, LineShowingItsPointsAndHiddenAxisLine) {
+  auto view = MakeTestChartView();
+  auto* line = qobject_cast<QLineSeries*>(view->chart()->series().at(0));
+  line->setPointsVisible(true);
+  line->setMarkerSize(6);
+  view->chart()->axes(Qt::Vertical).at(0)->setLineVisible(false);
+  const ChartDescription d = ui::DescribeChartView(view.get());
+  ASSERT_EQ(d.series.size(), 3u);
+  EXPECT_EQ(d.series[1].kind, ChartSeriesKind::Points);
+  EXPECT_EQ(d.series[1].color, (ChartColor{0, 0, 255}));
+  EXPECT_EQ(d.series[1].markerSize, 6);
+  EXPECT_EQ(d.series[1].points.size(), 73u);
+  EXPECT_FALSE(d.axes[1].line);
+  EXPECT_TRUE(d.axes[0].line);
+}
+
 TEST(ChartDescriber, ReadsAxesSeriesAndThePlotRectangleOfTheView) {
   auto view = MakeTestChartView();
   const ChartDescription d = ui::DescribeChartView(view.get());
