@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
 
 #include "metafile/MetafileText.h"
 #include "record/ChartExportFile.h"

@@ -6,7 +6,6 @@
 #include <QGraphicsLayout>
 #include <QLegend>
 #include <QLineSeries>
-#include <QPainter>
 #include <QRegularExpression>
 #include <QScatterSeries>
 #include <QValueAxis>
