@@ -262,3 +262,25 @@ TEST_F(LengthHandlers, DenominatorStaysWithinItsRange) {
 
 }  // namespace
 }  // namespace meridot
+
+namespace meridot {
+namespace {
+
+// Any reply at all: a result code from the documented set, never a crash.
+TEST(PositionReply, RandomRepliesGiveADocumentedResult) {
+  std::mt19937 random(13);
+  const std::string alphabet = "0123456789ABCDEFabcdefTIMEOUTtimeout: \r\n\x01\xff";
+  TEncoderPosition p;
+  std::string errors;
+  for (int n = 0; n < 20000; ++n) {
+    p.RxData.clear();
+    const std::size_t length = random() % 3 ? 17 : random() % 40;
+    for (std::size_t i = 0; i < length; ++i) p.RxData += alphabet[random() % alphabet.size()];
+    ApplyPositionReply(0, random() % 30, random() % 40, p, errors);
+    ASSERT_TRUE(p.ErrComm == 0 || p.ErrComm == 97 || p.ErrComm == 98 || p.ErrComm == 99) << p.ErrComm;
+    errors.clear();
+  }
+}
+
+}  // namespace
+}  // namespace meridot

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "BissFixture.h"
 #include "biss/RegisterReplies.h"
 
@@ -246,6 +248,29 @@ TEST_F(RegisterAccess, NoPortGivesMinusThree) {
   EXPECT_EQ(layer.BissErrorText, "USB Comm Err -3");
   EXPECT_FALSE(layer.ReadRegisters(0x40, 1));
   EXPECT_EQ(layer.Position.ErrComm, -3);
+}
+
+}  // namespace
+}  // namespace meridot
+
+namespace meridot {
+namespace {
+
+// Replies of every shape and length, including end-of-bank counts of any
+// size: the outcome never takes more registers than were asked for.
+TEST(ReadReply, RandomRepliesNeverTakeMoreThanAsked) {
+  std::mt19937 random(11);
+  const std::string alphabet = "0123456789ABCDEFabcdef:1xE\r ";
+  for (int n = 0; n < 20000; ++n) {
+    const uint8_t count = static_cast<uint8_t>(1 + random() % 64);
+    std::string reply = std::string(1, "0123E "[random() % 6]) + ":" + std::to_string(random() % 100) + ":";
+    const std::size_t length = random() % 2 ? 2u * count : random() % 140;
+    for (std::size_t i = 0; i < length; ++i) reply += alphabet[random() % alphabet.size()];
+    const ReadReplyOutcome out = ClassifyReadReply(ReadCommand(0, count), count, 0, reply);
+    ASSERT_LE(out.taken, count) << reply;
+    ASSERT_EQ(out.ok, out.taken > 0) << reply;
+    for (int i = out.taken; i < 64; ++i) ASSERT_EQ(out.bytes[i], 0) << reply;
+  }
 }
 
 }  // namespace
