@@ -364,6 +364,12 @@ TEST_F(Identify, NominalInstallationDistanceByTypeAndMagnet) {
   }
 }
 
+TEST(CleanIdText, KeepsLettersDigitsAndDashes) {
+  const std::pair<std::string, const char*> cases[] = {
+      {"  QD049-AB ", "QD049-AB"}, {std::string("K2\0\0A 1_/", 10), "K2A1"}, {"\xB5x\xFFy", "xy"}, {"", ""}};
+  for (const auto& [raw, clean] : cases) EXPECT_EQ(CleanIdText(raw), clean);
+}
+
 TEST(EncoderTypeText, NamesAndUnknown) {
   const std::pair<uint8_t, const char*> cases[] = {
       {1, "Kyrin-2 OLD"}, {2, "Kyrin-2"},           {3, "Halgo"},   {4, "Tavo"},
