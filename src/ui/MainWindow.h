@@ -121,8 +121,11 @@ class MainWindow : public QWidget, public LoopWindow {
   Monitor& monitor() { return monitor_; }
   Host& host() { return host_; }
 
-  // The control with this objectName anywhere in the window, or null.
+  // The control with this objectName anywhere in the window, or null. The
+  // answer is remembered; controls created after the window was shown need
+  // ForgetControls() before they are found.
   QWidget* Control(const std::string& name);
+  void ForgetControls();
   // Applies one tick's result: texts, colours, log lines, light, next timer.
   void ApplyTickResult(const TickResult& result);
 
@@ -133,6 +136,7 @@ class MainWindow : public QWidget, public LoopWindow {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void BuildFrame();
@@ -167,7 +171,11 @@ class MainWindow : public QWidget, public LoopWindow {
   Monitor monitor_;
   InterfaceSearch search_;
   std::array<QWidget*, 15> pages_{};
-  QHash<QString, QPointer<QWidget>> controls_;
+  struct ControlEntry {
+    QPointer<QWidget> widget;
+    bool missing = false;
+  };
+  QHash<QString, ControlEntry> controls_;
 };
 
 }  // namespace meridot::ui

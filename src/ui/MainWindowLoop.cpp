@@ -39,9 +39,10 @@ void MainWindow::LoopTimerTimer() {
 void MainWindow::ApplyTickResult(const TickResult& r) {
   if (!r.ran) return;
   for (const auto& t : r.texts) {
-    if (t.control == "lblPositionUnits")
-      pnlPositionUnits->lblPositionUnits->setText(QString::fromStdString(t.text));
-    else
+    if (t.control == "lblPositionUnits") {
+      const QString text = QString::fromStdString(t.text);
+      if (pnlPositionUnits->lblPositionUnits->text() != text) pnlPositionUnits->lblPositionUnits->setText(text);
+    } else
       SetControlText(t.control, t.text);
   }
   for (const auto& c : r.colours)
@@ -173,18 +174,24 @@ void MainWindow::ApplyEdsDisplay(const EdsDisplay& r) {
 
 QWidget* MainWindow::Control(const std::string& name) {
   const QString key = QString::fromStdString(name);
-  auto it = controls_.find(key);
-  if (it != controls_.end() && it.value()) return it.value();
+  auto it = controls_.constFind(key);
+  // A control that is not there is remembered as missing too: the loop asks
+  // for the recording boxes of a page that may not exist on every tick.
+  if (it != controls_.constEnd() && (it->missing || it->widget)) return it->widget;
   QWidget* w = findChild<QWidget*>(key);
-  if (w) controls_.insert(key, w);
+  controls_.insert(key, ControlEntry{w, w == nullptr});
   return w;
 }
+
+void MainWindow::ForgetControls() { controls_.clear(); }
 
 void MainWindow::SetControlText(const std::string& name, const std::string& text) {
   QWidget* w = Control(name);
   if (!w) return;
   const QString t = ToQt(text);
-  if (auto* l = qobject_cast<QLabel*>(w)) l->setText(t);
+  if (auto* l = qobject_cast<QLabel*>(w)) {
+    if (l->text() != t) l->setText(t);
+  }
   else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(t);
   else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(t);
   else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(t);

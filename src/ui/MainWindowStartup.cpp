@@ -77,6 +77,11 @@ void MainWindow::InterfaceFound(const InterfaceSearch::Attempt& attempt) {
   LoopTimer.start();
 }
 
+void MainWindow::showEvent(QShowEvent* event) {
+  ForgetControls();  // every page has its controls by now
+  QWidget::showEvent(event);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
   initTimer.stop();
   LoopTimer.stop();
