@@ -47,6 +47,7 @@ void QtHost::Delay(uint32_t ms) {
 }
 
 void QtHost::ShowMessage(MessageKind kind, const std::string& text) {
+  if (Terminating()) return;  // no box over a window that is going away
   const QString t = QString::fromStdString(text);
   const QString title = QCoreApplication::applicationName();
   switch (kind) {
@@ -57,6 +58,7 @@ void QtHost::ShowMessage(MessageKind kind, const std::string& text) {
 }
 
 bool QtHost::Confirm(const std::string& text) {
+  if (Terminating()) return false;
   return QMessageBox::question(window_, QCoreApplication::applicationName(), QString::fromStdString(text),
                                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }

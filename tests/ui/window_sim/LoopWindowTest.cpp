@@ -219,6 +219,35 @@ TEST_F(Loop, DebugPageSelectsTheDebugBank) {
   EXPECT_EQ(w->link().transport.CommsLogBuffer, "");
 }
 
+TEST_F(Loop, PageChangeShowsTheDataLengthsAndTheUserBanks) {
+  Start("kyrin2");
+  Tick();
+  auto* limits = new QLabel(w->PageByName("TabUserMem"));  // the User memory page's bank-range label
+  limits->setObjectName("lblUserMemPageLimits");
+  w->ForgetControls();
+  w->Page->tabBar()->setCurrentIndex(2);  // as a click on "Encoder Position"
+  const auto& a = w->access();
+  EXPECT_EQ(w->position->lblEDSreportDataLen->text().toStdString(),
+            "Total data length\nwritten in EDS:  " + std::to_string(a.EdsSummary.Ch1DataLength) +
+                "\nwritten in 0x43: " + std::to_string(a.DirectRegisterSummary.ScdLength) +
+                "\nMultiturn:       " + std::to_string(a.MtLength) + "\nSingleturn:      " + std::to_string(a.StLength));
+  EXPECT_EQ(limits->text().toStdString(), "First user bank: " + std::to_string(a.EdsSummary.UserBankFirst) +
+                                              "\nLast user bank:  " + std::to_string(a.EdsSummary.UserBankLast));
+  EXPECT_NE(a.EdsSummary.UserBankFirst, 0xFFFF);
+}
+
+TEST_F(Loop, CommsLogReachesTheMemoOncePerTick) {
+  Start("kyrin2");
+  Tick();
+  w->ShowTabByName("TabPosition", true, true);
+  w->systemConfig->cbLogComms->setChecked(true);
+  EXPECT_EQ(w->systemConfig->LogText(), "");
+  Tick();
+  const std::string log = w->systemConfig->LogText();
+  EXPECT_TRUE(log.starts_with("TX:4\nRX:")) << log;
+  EXPECT_EQ(w->link().transport.CommsLogBuffer, "");
+}
+
 TEST_F(Loop, MaxUpdateRateSetsClockAndLoopThroughTheirHandlers) {
   Start("kyrin2");
   w->systemConfig->btnMaxUpdateRate->click();
