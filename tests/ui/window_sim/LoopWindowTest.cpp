@@ -9,6 +9,7 @@
 #include "ui/IdentificationPage.h"
 #include "ui/PositionPage.h"
 #include "ui/PositionPanel.h"
+#include "ui/RegistersPage.h"
 #include "ui/SystemConfigPage.h"
 #include "ui/Widgets.h"
 
@@ -246,6 +247,39 @@ TEST_F(Loop, CommsLogReachesTheMemoOncePerTick) {
   const std::string log = w->systemConfig->LogText();
   EXPECT_TRUE(log.starts_with("TX:4\nRX:")) << log;
   EXPECT_EQ(w->link().transport.CommsLogBuffer, "");
+}
+
+TEST_F(Loop, AReadoutWithoutAnswerTakesTheErrorExitAndTheLoopGoesOn) {
+  Start("kyrin2");
+  Tick();
+  w->ShowTabByName("TabSystemConfig", true, true);  // the box's readouts run on this page
+  w->systemConfig->ClearLog();
+  box->SetFaultOnce("noreply");
+  Tick();
+  EXPECT_FALSE(w->monitor().EncoderConnected);
+  EXPECT_TRUE(w->systemConfig->LogText().starts_with("Error (")) << w->systemConfig->LogText();
+  EXPECT_TRUE(w->LoopTimer.isActive());  // a time-out (-1) keeps the loop, no search
+  EXPECT_FALSE(w->initTimer.isActive());
+  Tick();  // detected and identified again
+  EXPECT_TRUE(w->monitor().EncoderConnected);
+}
+
+TEST_F(Loop, FailedIdentificationTakesItsErrorExit) {
+  Start("kyrin2");
+  Tick();
+  ASSERT_TRUE(w->monitor().EncoderConnected);
+  w->systemConfig->ClearLog();
+  box->SetFaultOnce("noreply");
+  w->registers->btnReadDirect->click();  // the direct registers' "Read"
+  EXPECT_FALSE(w->monitor().EncoderConnected);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_TRUE(host.messages[0].text.starts_with("Error: ")) << host.messages[0].text;
+  EXPECT_TRUE(w->systemConfig->LogText().starts_with("Error (")) << w->systemConfig->LogText();
+  EXPECT_FALSE(w->initTimer.isActive());  // a time-out: no new search
+
+  box->Unplug();  // a failed write: the interface is searched for again
+  w->registers->btnReadDirect->click();
+  EXPECT_TRUE(w->initTimer.isActive());
 }
 
 TEST_F(Loop, MaxUpdateRateSetsClockAndLoopThroughTheirHandlers) {
