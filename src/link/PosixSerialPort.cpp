@@ -92,6 +92,21 @@ std::string PosixSerialPort::Read(std::size_t count) {
   return out;
 }
 
+std::string PosixSerialPort::ReadQueued() {
+  // The descriptor is non-blocking: one read takes whatever the driver has
+  // queued (the count FIONREAD would report) without a second system call.
+  std::string out;
+  if (fd_ < 0) return out;
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = ::read(fd_, buffer, sizeof buffer);
+    if (n <= 0) break;
+    out.append(buffer, static_cast<std::size_t>(n));
+    if (static_cast<std::size_t>(n) < sizeof buffer) break;
+  }
+  return out;
+}
+
 bool PosixSerialPort::PurgeInput() {
   if (fd_ < 0) return false;
   return tcflush(fd_, TCIFLUSH) == 0;
