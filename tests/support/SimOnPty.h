@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "RunProgram.h"
@@ -64,7 +66,12 @@ class SimOnPty {
   // Sends one control line ("unplug", "replug", "fault timeout 1", ...).
   bool Control(const std::string& line) {
     const std::string text = line + "\n";
-    return control_ >= 0 && write(control_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    const bool sent =
+        control_ >= 0 && write(control_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    // Standard input and the pty are separate channels: let the emulator take
+    // the line before the next command reaches it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    return sent;
   }
 
  private:

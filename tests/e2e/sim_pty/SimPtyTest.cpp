@@ -72,6 +72,9 @@ class SimProcess {
   void Control(const std::string& line) {
     const std::string l = line + "\n";
     ASSERT_EQ(write(control_, l.data(), l.size()), static_cast<ssize_t>(l.size()));
+    // Standard input and the pty are separate channels: let the emulator take
+    // the line before the next command reaches it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
   }
   int Wait() {
     int status = 0;
