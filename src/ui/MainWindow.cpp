@@ -11,6 +11,7 @@
 #include "biss/RegisterPage.h"
 #include "ui/IdentificationPage.h"
 #include "ui/LogoWidget.h"
+#include "ui/PageControl.h"
 #include "ui/PositionPage.h"
 #include "ui/PositionPanel.h"
 #include "ui/RegistersPage.h"
@@ -109,10 +110,8 @@ void MainWindow::BuildFrame() {
 }
 
 void MainWindow::BuildPages() {
-  Page = new QTabWidget(this);
+  Page = new PageControl(this);
   Page->setObjectName("Page");
-  Page->setUsesScrollButtons(true);
-  Page->tabBar()->setExpanding(false);
 
   systemConfig = new SystemConfigPage(link_);
   systemConfig->toggleComm = [this] { pnlPositionUnits->ToggleComm(); };

@@ -20,6 +20,7 @@
 #include "monitor/LoopWindow.h"
 #include "monitor/Monitor.h"
 #include "tools/NumberFormat.h"
+#include "ui/PageControl.h"
 #include "window/TukeyWindow.h"
 
 namespace meridot {
@@ -106,7 +107,7 @@ class MainWindow : public QWidget, public LoopWindow {
   LogoWidget* Image1;
   QWidget* pnl2Mid;
   PositionPanel* pnlPositionUnits;
-  QTabWidget* Page;
+  PageControl* Page;
 
   // Pages with content so far.
   SystemConfigPage* systemConfig;

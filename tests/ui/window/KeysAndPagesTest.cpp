@@ -78,8 +78,8 @@ TEST_F(Window, PageChangeRunsForTheUserNotForTheProgram) {
   EXPECT_FALSE(w.LoopTimer.isActive());
 
   // The user picks a tab: the delay of 1 ms goes back to 50 and the loop runs.
-  QTabBar* bar = w.Page->tabBar();
-  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+  RowTabBar* bar = w.Page->rowTabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->RowRect(0).center());
   EXPECT_EQ(w.ActivePageName(), "TabSystemConfig");
   EXPECT_EQ(w.systemConfig->seFrekvencaBranja->value(), 50);
   EXPECT_EQ(w.LoopTimer.interval(), 50);
@@ -88,8 +88,8 @@ TEST_F(Window, PageChangeRunsForTheUserNotForTheProgram) {
 
 TEST_F(Window, PageChangeKeepsTheLoopOffWhileSearching) {
   w.initTimer.start();
-  QTabBar* bar = w.Page->tabBar();
-  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+  RowTabBar* bar = w.Page->rowTabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->RowRect(2).center());
   EXPECT_EQ(w.ActivePageName(), "TabPosition");
   EXPECT_FALSE(w.LoopTimer.isActive());
   w.initTimer.stop();
@@ -145,6 +145,31 @@ TEST_F(Window, CtrlShiftAShowsEverything) {
   EXPECT_FALSE(group->isHidden());
   EXPECT_FALSE(protect->isReadOnly());
   EXPECT_TRUE(w.systemConfig->cbLogComms->isHidden());  // that one is Ctrl+A's
+}
+
+TEST_F(Window, TabsWrapIntoRowsAndAnyRowCanBeClicked) {
+  w.initTimer.stop();
+  Release(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);  // all fifteen tabs
+  RowTabBar* bar = w.Page->rowTabBar();
+  QApplication::processEvents();
+  EXPECT_GE(bar->RowCount(), 2);
+  for (int i = 0; i < w.Page->count(); ++i) {
+    const QRect r = bar->RowRect(i);
+    EXPECT_FALSE(r.isEmpty()) << i;
+    EXPECT_LE(r.right(), bar->width()) << i;
+    EXPECT_LE(r.bottom(), bar->height()) << i;
+  }
+  // The last tab sits in a lower row; a click there is the user's page change.
+  EXPECT_GT(bar->RowRect(14).top(), bar->RowRect(0).top());
+  w.systemConfig->seFrekvencaBranja->setValue(1);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->RowRect(14).center());
+  EXPECT_EQ(w.ActivePageName(), "TabTest");
+  EXPECT_EQ(w.systemConfig->seFrekvencaBranja->value(), 50);
+
+  // Back to one page: one row, and hidden tabs take no place.
+  HideAllButFirst();
+  EXPECT_EQ(bar->RowCount(), 1);
+  EXPECT_TRUE(bar->RowRect(14).isEmpty());
 }
 
 TEST_F(Window, ShiftAltDNeedsTheDebugTab) {
