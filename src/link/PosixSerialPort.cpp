@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -39,7 +40,14 @@ std::unique_ptr<PosixSerialPort> PosixSerialPort::Open(const std::string& path, 
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return fail("Cannot open", errno);
   // Exclusive use: a port that another program holds exclusively refuses us
-  // here, like a sharing violation; we in turn keep others out.
+  // here, like a sharing violation; we in turn keep others out. TIOCEXCL
+  // does not stop a privileged process, so an advisory lock keeps two
+  // instances of this tool apart as well.
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int err = errno;
+    ::close(fd);
+    return fail("Port in use:", err);
+  }
   if (ioctl(fd, TIOCEXCL) != 0) {
     int err = errno;
     ::close(fd);
