@@ -306,7 +306,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyRelease) {
     auto* key = static_cast<QKeyEvent*>(event);
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!key->isAutoRepeat() && widget && widget->window() == this) {
+    // Keypad digits are keys of their own (as on the toolkit the shortcuts
+    // come from), not the digit keys of the shortcuts.
+    if (!key->isAutoRepeat() && !(key->modifiers() & Qt::KeypadModifier) && widget && widget->window() == this) {
       const auto mods = key->modifiers();
       const int code = key->key();
       if (ShortcutFor(code, ShiftState{bool(mods & Qt::ShiftModifier), bool(mods & Qt::AltModifier),

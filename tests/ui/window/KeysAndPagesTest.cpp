@@ -198,6 +198,9 @@ TEST_F(Window, SupplyKeysCheckThePowerButtons) {
   Release(Qt::Key_0, Qt::ControlModifier);  // already off: no second switch
   EXPECT_EQ(handled, 1);
 
+  Release(Qt::Key_1, Qt::ControlModifier | Qt::KeypadModifier);  // keypad 1 is another key
+  EXPECT_TRUE(w.systemConfig->rbEncoderPowerOff->isChecked());
+
   const int delays = host.delays;
   Release(Qt::Key_1, Qt::ControlModifier);
   EXPECT_TRUE(w.systemConfig->rbEncoderPowerOn->isChecked());
