@@ -56,6 +56,11 @@ TEST_F(Loop, StartUpToLivePosition) {
   Tick();
   EXPECT_TRUE(w->monitor().EncoderConnected);
   EXPECT_TRUE(w->pnlPositionUnits->lblPositionUnits->text().endsWith(" deg"));
+
+  w->identification->btnCopyIdentification->click();
+  EXPECT_TRUE(host.clipboard.starts_with("Encoder type: Kyrin-2\r\nPart number: " +
+                                         w->access().Signature.PartNumber + "\r\n"))
+      << host.clipboard;
 }
 
 struct FamilyCase {
