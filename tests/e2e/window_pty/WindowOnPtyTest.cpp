@@ -6,7 +6,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTabBar>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <string>
 #include <functional>
 
 #include "SimOnPty.h"
@@ -29,9 +32,12 @@ bool RunUntil(const std::function<bool()>& done) {
 }
 
 TEST(WindowOnPty, FindsTheBoxLosesItAndFindsItAgain) {
-  testing::SimOnPty sim({"--encoder", "kyrin2"});
+  // A fixed link: after replug the emulator's new pty may get another
+  // number (other tests make ptys meanwhile), the link follows it.
+  const std::string link = "/tmp/meridot-window-pty-" + std::to_string(::getpid());
+  testing::SimOnPty sim({"--encoder", "kyrin2", "--link", link});
   ASSERT_FALSE(sim.path().empty()) << "meridot-sim did not start";
-  setenv("MERIDOT_PORTS", sim.path().c_str(), 1);
+  setenv("MERIDOT_PORTS", link.c_str(), 1);
 
   QtHost host;
   PosixPortOpener opener;
