@@ -48,21 +48,25 @@ bool AccessLayer::IdentifyEncoder() {
   const TBiSS_bank direct = RegisterBuffer;
   d.DeviceId = BigEndian(direct, Direct(0x78), 6);
   d.ManufacturerId = static_cast<uint16_t>(direct[Direct(0x7E)] * 256 + direct[Direct(0x7F)]);
+
+  const bool brenna =
+      std::equal(std::begin(kBrennaDeviceId), std::end(kBrennaDeviceId), direct.begin() + Direct(0x78));
+  // Brenna: type and frame lengths only; the identification texts do not
+  // apply to its interface chip. A failed chip read leaves the rest unknown.
+  if (brenna && !IdentifyBrenna()) return false;
   // The summary always comes from the direct registers, also for a Brenna
-  // encoder whose chip read below replaces the register buffer.
+  // encoder whose chip read replaced the register buffer (its chip-derived
+  // single-cycle data length stays).
   d.EdsBank = direct[Direct(0x41)];
   d.ProfileId = direct[Direct(0x42)];
-  d.ScdLength = direct[Direct(0x43)];
+  if (!brenna) d.ScdLength = direct[Direct(0x43)];
   d.BissSerial = static_cast<uint32_t>(BigEndian(direct, Direct(0x44), 4));
   Signature.SerialDecoded = Base36Six(d.BissSerial);
 
   bool result = false;
   bool skipTail = false;
-  if (std::equal(std::begin(kBrennaDeviceId), std::end(kBrennaDeviceId), direct.begin() + Direct(0x78))) {
-    // Brenna: type and frame lengths only; the identification texts do not
-    // apply to its interface chip.
-    result = IdentifyBrenna();
-    if (!result) return false;
+  if (brenna) {
+    result = true;
   } else {
     Signature.FWverMajor = direct[Direct(0x77)];
     if (Signature.FWverMajor == kFw4Generation) {

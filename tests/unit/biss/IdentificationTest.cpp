@@ -295,6 +295,17 @@ TEST_F(Identify, BrennaWithUnknownResolution) {
   const DirectReadResult r = ReadDirectRegisters(layer);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(layer.BissErrorText, "icnq: Unknown resolution.");
+  // The failed chip read ends identification before the direct registers'
+  // data-sheet bank, profile and serial are taken: the page's data-sheet
+  // read then has no bank to read.
+  EXPECT_EQ(layer.DirectRegisterSummary.EdsBank, kUnknownBank);
+  EXPECT_EQ(layer.DirectRegisterSummary.ProfileId, 0);
+  EXPECT_EQ(layer.DirectRegisterSummary.BissSerial, 0u);
+  EXPECT_EQ(layer.Signature.SerialDecoded, "");
+  EXPECT_EQ(layer.DirectRegisterSummary.DeviceId, 0x584B3237C0C3u);
+  const EdsDisplay eds = ReadEdsDisplay(layer);
+  EXPECT_FALSE(eds.lblEDS1.has_value());
+  EXPECT_TRUE(eds.logLines.empty());
 }
 
 TEST_F(Identify, SilentEncoderTakesTheErrorExit) {
