@@ -6,10 +6,6 @@
 // over bare round trips/s, both measured in alternating batches.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <climits>
@@ -18,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BarePtyClient.h"
 #include "SimOnPty.h"
 #include "biss/AccessLayer.h"
 #include "biss/FrameLengths.h"
@@ -122,36 +119,17 @@ void BM_BareRoundTripSimPty(benchmark::State& state) {
     state.SkipWithError("meridot-sim did not start");
     return;
   }
-  const int fd = open(Sim().path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) {
+  meridot::testing::BarePtyClient bare(Sim().path());
+  if (!bare.ok()) {
     state.SkipWithError("cannot open the pty");
     return;
   }
-  termios tio{};
-  tcgetattr(fd, &tio);
-  cfmakeraw(&tio);
-  tcsetattr(fd, TCSANOW, &tio);
-  char buffer[64];
   for (auto _ : state) {
-    if (write(fd, "4", 1) != 1) {
-      state.SkipWithError("write failed");
-      break;
-    }
-    std::size_t got = 0;
-    bool done = false;
-    while (!done) {
-      pollfd p{fd, POLLIN, 0};
-      if (poll(&p, 1, 500) <= 0) break;
-      const ssize_t n = read(fd, buffer + got, sizeof buffer - got);
-      if (n > 0) got += static_cast<std::size_t>(n);
-      done = got > 0 && buffer[got - 1] == '\r';
-    }
-    if (!done) {
+    if (!bare.RoundTrip("4")) {
       state.SkipWithError("no reply");
       break;
     }
   }
-  close(fd);
   state.SetItemsProcessed(state.iterations());
 }
 
@@ -165,37 +143,22 @@ void BM_PtyRateRatio(benchmark::State& state) {
   }
   // The bare descriptor first: the port's exclusive lock then keeps others
   // out but not this one.
-  const int fd = open(Sim().path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  meridot::testing::BarePtyClient client(Sim().path());
   meridot::StdHost host;
   meridot::Link link(host);
   link.port = meridot::PosixSerialPort::Open(Sim().path());
-  if (fd < 0 || !link.port) {
-    if (fd >= 0) close(fd);
+  if (!client.ok() || !link.port) {
     state.SkipWithError("cannot open the pty");
     return;
   }
-  termios tio{};
-  tcgetattr(fd, &tio);
-  cfmakeraw(&tio);
-  tcsetattr(fd, TCSANOW, &tio);
   link.transport.ReplyTimeout = 500;
   AccessLayer layer(link);
   meridot::SetFrameLengths(layer, 16, 19);
 
   constexpr int kBatch = 200;
-  auto bare = [fd]() {
-    char buffer[64];
-    for (int n = 0; n < kBatch; ++n) {
-      if (write(fd, "4", 1) != 1) return false;
-      std::size_t got = 0;
-      for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 500) <= 0) return false;
-        const ssize_t r = read(fd, buffer + got, sizeof buffer - got);
-        if (r > 0) got += static_cast<std::size_t>(r);
-        if (got > 0 && buffer[got - 1] == '\r') break;
-      }
-    }
+  auto bare = [&client]() {
+    for (int n = 0; n < kBatch; ++n)
+      if (!client.RoundTrip("4")) return false;
     return true;
   };
   auto frames = [&layer]() {
@@ -213,7 +176,6 @@ void BM_PtyRateRatio(benchmark::State& state) {
       const auto start = std::chrono::steady_clock::now();
       if (!(doBare ? bare() : frames())) {
         state.SkipWithError("no reply or a bad frame");
-        close(fd);
         return;
       }
       const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -221,7 +183,6 @@ void BM_PtyRateRatio(benchmark::State& state) {
     }
     bareFirst = !bareFirst;
   }
-  close(fd);
   const double count = static_cast<double>(state.iterations()) * kBatch;
   const double bareRate = count / bareSeconds, frameRate = count / frameSeconds;
   state.counters["bare_per_s"] = bareRate;

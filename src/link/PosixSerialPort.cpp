@@ -24,8 +24,6 @@ bool Configure(int fd) {
   cfmakeraw(&tio);
   tio.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
   tio.c_cflag |= CS8 | CLOCAL | CREAD;
-  tio.c_cc[VMIN] = 0;
-  tio.c_cc[VTIME] = 0;
   if (cfsetispeed(&tio, B115200) != 0 || cfsetospeed(&tio, B115200) != 0) return false;
   return tcsetattr(fd, TCSANOW, &tio) == 0;
 }
@@ -100,11 +98,10 @@ std::string PosixSerialPort::Read(std::size_t count) {
   return out;
 }
 
-std::string PosixSerialPort::ReadQueued() {
+void PosixSerialPort::ReadQueued(std::string& out) {
   // The descriptor is non-blocking: one read takes whatever the driver has
   // queued (the count FIONREAD would report) without a second system call.
-  std::string out;
-  if (fd_ < 0) return out;
+  if (fd_ < 0) return;
   char buffer[4096];
   for (;;) {
     ssize_t n = ::read(fd_, buffer, sizeof buffer);
@@ -112,7 +109,6 @@ std::string PosixSerialPort::ReadQueued() {
     out.append(buffer, static_cast<std::size_t>(n));
     if (static_cast<std::size_t>(n) < sizeof buffer) break;
   }
-  return out;
 }
 
 bool PosixSerialPort::PurgeInput() {

@@ -18,7 +18,7 @@ class PosixSerialPort : public SerialPort {
   int Write(std::string_view bytes) override;
   std::size_t Queued() override;
   std::string Read(std::size_t count) override;
-  std::string ReadQueued() override;
+  void ReadQueued(std::string& out) override;
   bool PurgeInput() override;
   void WaitReadable(uint32_t timeoutMs) override;
   bool Close() override;

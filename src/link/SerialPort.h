@@ -21,11 +21,10 @@ class SerialPort {
   virtual std::size_t Queued() = 0;
   // Reads up to count bytes that are already queued; never waits.
   virtual std::string Read(std::size_t count) = 0;
-  // Reads everything already queued; never waits. A port that can do this in
-  // one step (a non-blocking read) overrides it.
-  virtual std::string ReadQueued() {
-    const std::size_t waiting = Queued();
-    return waiting > 0 ? Read(waiting) : std::string();
+  // Appends everything already queued to out; never waits. A port that can
+  // do this in one step (a non-blocking read) overrides it.
+  virtual void ReadQueued(std::string& out) {
+    if (const std::size_t waiting = Queued(); waiting > 0) out += Read(waiting);
   }
   // Aborts pending reads and clears the input queue. False when refused.
   virtual bool PurgeInput() = 0;

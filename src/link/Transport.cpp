@@ -11,7 +11,7 @@ bool Transport::Collect(SerialPort& port, std::string& reply, Done done) {
     // Sleep in the kernel until bytes arrive instead of spinning on the
     // queue; returns at once when some are already waiting.
     port.WaitReadable(ReplyTimeout - elapsed + 1);
-    reply += port.ReadQueued();
+    port.ReadQueued(reply);
     if (done(reply)) return true;
     elapsed = host_.TickCount() - start;  // unsigned: survives a wrap
     if (elapsed > ReplyTimeout) return false;
