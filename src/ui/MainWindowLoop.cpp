@@ -149,7 +149,7 @@ void MainWindow::ApplyDirectRead(const DirectReadResult& r) {
 
 void MainWindow::btnReadEDSClick() {
   host_.SetBusyCursor(true);
-  const EdsDisplay r = ReadEdsDisplay(access_);
+  const EdsDisplay r = ReadEdsDisplay(access_, formatSettings);
   host_.SetBusyCursor(false);
   ApplyEdsDisplay(r);
 }

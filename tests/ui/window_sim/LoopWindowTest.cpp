@@ -307,3 +307,20 @@ TEST_F(Loop, MaxUpdateRateSetsClockAndLoopThroughTheirHandlers) {
 
 }  // namespace
 }  // namespace meridot::ui
+
+namespace meridot::ui {
+namespace {
+
+using Separators = testing::EmulatedWindow;
+
+TEST_F(Separators, DataSheetNumbersFollowTheProgramsSeparators) {
+  Start("kyrin2");
+  w->formatSettings.DecimalSeparator = ",";
+  Tick();
+  ASSERT_TRUE(w->monitor().EncoderConnected);
+  const QString common = w->identification->lblEDS1->text();
+  EXPECT_TRUE(common.contains("Max CLK freq: 10,00 MHz")) << common.toStdString();
+}
+
+}  // namespace
+}  // namespace meridot::ui
