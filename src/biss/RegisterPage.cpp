@@ -1,5 +1,6 @@
 #include "biss/RegisterPage.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -27,7 +28,7 @@ std::optional<uint8_t> ParseRegisterEdit(const std::string& text, std::string* r
   for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const bool hex = value.find("0x") != std::string::npos;
   const std::string digits = hex ? value.substr(2) : value;
-  bool ok = !digits.empty() && digits.size() <= 8;
+  bool ok = !digits.empty();
   unsigned long number = 0;
   for (char c : digits) {
     if (!ok) break;
@@ -35,7 +36,8 @@ std::optional<uint8_t> ParseRegisterEdit(const std::string& text, std::string* r
                   : (hex && c >= 'a' && c <= 'f')            ? c - 'a' + 10
                                                              : -1;
     if (d < 0) ok = false;
-    else number = number * (hex ? 16 : 10) + static_cast<unsigned long>(d);
+    // Leading zeros are fine; once above 255 the value stays above it.
+    else number = std::min(number * (hex ? 16 : 10) + static_cast<unsigned long>(d), 256ul);
   }
   if (!ok || number > 255) {
     if (refusal) {

@@ -98,12 +98,17 @@ ChartExportOutcome ExportChart(Host& host, ChartExportDialogState& dialog, Chart
   dialog.fileName = choice->path;
   dialog.filterIndex = choice->filterIndex;
 
-  const std::string name = ChartExportFileName(choice->path, choice->filterIndex);
+  std::string name = ChartExportFileName(choice->path, choice->filterIndex);
   bool ok = false;
   switch (ChartImageFormatOf(name).value_or(ChartImageFormat::Png)) {
     case ChartImageFormat::Bmp: ok = Attempt([&] { return writers.WriteBmp(name); }); break;
     case ChartImageFormat::Emf: ok = Attempt([&] { return writers.WriteEmf(name); }); break;
-    case ChartImageFormat::Png: ok = SaveChartPng(host, writers, name); break;
+    case ChartImageFormat::Png:
+      ok = SaveChartPng(host, writers, name);
+      // The PNG save writes "trace.PNG" as trace.png; on a file system that
+      // tells the two apart, that is the file to look for.
+      name = ReplaceExtension(name, ".png");
+      break;
     case ChartImageFormat::Wmf: ok = Attempt([&] { return writers.WriteWmf(name); }); break;
   }
   // A file left over from an earlier export must not pass for a new one: the

@@ -72,6 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"trace.txt", 1, "trace.png", ChartImageFormat::Png},
                       NameCase{"trace.Emf", 1, "trace.Emf", ChartImageFormat::Emf},
                       NameCase{"trace.WMF", 2, "trace.WMF", ChartImageFormat::Wmf},
+                      // the PNG save lower-cases the extension it keeps
+                      NameCase{"trace.PNG", 3, "trace.png", ChartImageFormat::Png},
                       NameCase{"trace.", 3, "trace.wmf", ChartImageFormat::Wmf},
                       NameCase{"run.2.data", 4, "run.2.emf", ChartImageFormat::Emf},
                       NameCase{"dir.d/trace", 4, "dir.d/trace.emf", ChartImageFormat::Emf}));

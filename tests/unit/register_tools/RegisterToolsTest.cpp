@@ -69,7 +69,7 @@ struct RegisterToolsFixture : ::testing::Test {
 TEST(RegisterEdit, HexadecimalAndDecimalForms) {
   struct Case { const char* text; int value; };
   for (Case c : {Case{"0x0A", 10}, Case{"10", 10}, Case{"0x48", 72}, Case{" 0XB4 ", 180}, Case{"255", 255},
-                 Case{"0", 0}, Case{"0xff", 255}}) {
+                 Case{"0", 0}, Case{"0xff", 255}, Case{"0x000000000A", 10}, Case{"00000000200", 200}}) {
     std::optional<uint8_t> v = ParseRegisterEdit(c.text);
     ASSERT_TRUE(v.has_value()) << c.text;
     EXPECT_EQ(*v, c.value) << c.text;
@@ -77,7 +77,7 @@ TEST(RegisterEdit, HexadecimalAndDecimalForms) {
 }
 
 TEST(RegisterEdit, RefusesWhatIsNotAByte) {
-  for (const char* text : {"abc", "300", "", "0x", "0x100", "-1", "12a", "1 2", "99999999999999999999"}) {
+  for (const char* text : {"abc", "300", "", "0x", "0x100", "-1", "12a", "1 2", "99999999999999999999", "0x0000000100"}) {
     std::string refusal;
     EXPECT_FALSE(ParseRegisterEdit(text, &refusal).has_value()) << text;
     EXPECT_NE(refusal.find("0 to 255"), std::string::npos) << text;
