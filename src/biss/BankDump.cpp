@@ -68,7 +68,7 @@ SaveAllBanksOutcome SaveAllBanks(AccessLayer& access, Host& host, FormatSettings
     host.ShowMessage(MessageKind::Error, "Error reading encoder signature!");
     return outcome;
   }
-  format.DecimalSeparator = ".";
+  format.DecimalSeparator.assign(1, '.');
   host.Beep();
   std::optional<FileDialogResult> chosen = host.SaveFileDialog(kBankDumpTitle, kBankDumpFilter, "", 1);
   std::string errors;

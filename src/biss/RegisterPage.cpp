@@ -41,8 +41,11 @@ std::optional<uint8_t> ParseRegisterEdit(const std::string& text, std::string* r
   }
   if (!ok || number > 255) {
     if (refusal) {
-      *refusal = "\"" + Trim(text) + "\" is not a register value. Enter a number from 0 to 255, " +
-                 "decimal (such as 180) or hexadecimal with 0x (such as 0xB4). Nothing was written.";
+      std::string message = "\"";
+      message += Trim(text);
+      message += "\" is not a register value. Enter a number from 0 to 255, decimal (such as 180) or "
+                 "hexadecimal with 0x (such as 0xB4). Nothing was written.";
+      *refusal = std::move(message);
     }
     return std::nullopt;
   }
