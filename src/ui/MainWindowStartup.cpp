@@ -47,7 +47,7 @@ void MainWindow::initTimerTimer() {
   if (attempt.outcome.found) {
     InterfaceFound(attempt);
   } else {
-    systemConfig->lblComPort->clear();
+    // The port tried last stays shown until the next attempt.
     Page->setVisible(false);
     initTimer.start();
   }

@@ -99,6 +99,16 @@ TEST_F(Startup, ForeignDeviceIsSkipped) {
   w.initTimerTimer();
   EXPECT_FALSE(w.Page->isVisibleTo(&w));
   EXPECT_TRUE(w.initTimer.isActive());
+  // The port tried last stays in the label until the next attempt empties it.
+  EXPECT_EQ(w.systemConfig->lblComPort->text(), "sim");
+}
+
+TEST_F(Startup, FailedAttemptShowsThePortTriedLast) {
+  candidates = {"/dev/ttyACM8", "/dev/ttyACM9"};  // neither can be opened
+  w.initTimerTimer();
+  EXPECT_EQ(w.systemConfig->lblComPort->text(), "/dev/ttyACM9");
+  candidates.clear();
+  w.initTimerTimer();
   EXPECT_EQ(w.systemConfig->lblComPort->text(), "");
 }
 
