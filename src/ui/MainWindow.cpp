@@ -37,7 +37,8 @@ MainWindow::MainWindow(Host& host, PortOpener& opener, InterfaceSearch::Candidat
       link_(host),
       access_(link_),
       monitor_(access_, formatSettings),
-      search_(link_, opener, std::move(candidates)) {
+      opener_(opener, host),
+      search_(link_, opener_, std::move(candidates)) {
   setObjectName("MainForm");
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);

@@ -166,10 +166,24 @@ class MainWindow : public QWidget, public LoopWindow {
   };
   int programPageChange_ = 0;
 
+  // Opens the search's candidates and, after each port that opened, lets the
+  // window's events through once, so that the port's name shows.
+  class EventsAfterOpen : public PortOpener {
+   public:
+    EventsAfterOpen(PortOpener& inner, Host& host) : inner_(inner), host_(host) {}
+    std::unique_ptr<SerialPort> Open(const std::string& name) override;
+    std::string LastError() const override { return inner_.LastError(); }
+
+   private:
+    PortOpener& inner_;
+    Host& host_;
+  };
+
   Host& host_;
   Link link_;
   AccessLayer access_;
   Monitor monitor_;
+  EventsAfterOpen opener_;
   InterfaceSearch search_;
   std::array<QWidget*, 15> pages_{};
   struct ControlEntry {

@@ -40,7 +40,6 @@ void MainWindow::initTimerTimer() {
 
   const InterfaceSearch::Attempt attempt = search_.Run(current, [this](const std::string& name) {
     systemConfig->lblComPort->setText(QString::fromStdString(name));
-    host_.ProcessEvents();
   });
   if (host_.Terminating()) return;
 
@@ -53,6 +52,12 @@ void MainWindow::initTimerTimer() {
   }
   pnlPositionUnits->ToggleComm();
   host_.SetBusyCursor(false);
+}
+
+std::unique_ptr<SerialPort> MainWindow::EventsAfterOpen::Open(const std::string& name) {
+  std::unique_ptr<SerialPort> port = inner_.Open(name);
+  if (port) host_.ProcessEvents();
+  return port;
 }
 
 void MainWindow::InterfaceFound(const InterfaceSearch::Attempt& attempt) {

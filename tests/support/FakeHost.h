@@ -43,6 +43,7 @@ class FakeHost : public Host {
   }
   void SetClipboardText(const std::string& text) override { clipboard = text; }
   void Beep() override { ++beeps; }
+  void ProcessEvents() override { ++eventRounds; }
   void SetBusyCursor(bool busy) override { this->busy = busy; }
   uint32_t Random(uint32_t range) override { return range == 0 ? 0 : (randomState = randomState * 1103515245u + 12345u) % range; }
 
@@ -63,6 +64,7 @@ class FakeHost : public Host {
   uint64_t slept = 0;
   int delays = 0;
   int beeps = 0;
+  int eventRounds = 0;  // ProcessEvents calls
   bool busy = false;
   uint32_t randomState = 1;
   std::string clipboard;

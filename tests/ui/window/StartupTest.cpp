@@ -83,6 +83,20 @@ TEST_F(Startup, FindsTheBoxAndShowsOnlySystemConfig) {
   EXPECT_TRUE(host.messages.empty());
 }
 
+TEST_F(Startup, EventsAreLetThroughOnlyAfterAPortOpened) {
+  candidates = {"/dev/ttyACM8", "/dev/ttyACM9"};  // neither can be opened
+  w.initTimerTimer();
+  EXPECT_EQ(host.eventRounds, 0);
+  box.version = "Arduino 1.0";  // opens, but is not the box
+  candidates = {"/dev/ttyACM9", "sim"};
+  w.initTimerTimer();
+  EXPECT_EQ(host.eventRounds, 1);
+  box.version = "T554-3D v1.05";
+  w.initTimerTimer();
+  EXPECT_EQ(host.eventRounds, 2);
+  EXPECT_EQ(w.systemConfig->lblComPort->text(), "sim");
+}
+
 TEST_F(Startup, OldInterfaceVersionWarnsAndConnects) {
   candidates = {"sim"};
   box.version = "T554-3D v0.02";
