@@ -144,6 +144,7 @@ TEST_F(Window, CtrlShiftAShowsEverything) {
   EXPECT_FALSE(w.systemConfig->gReadoutData->isHidden());
   EXPECT_FALSE(group->isHidden());
   EXPECT_FALSE(protect->isReadOnly());
+  EXPECT_FALSE(w.findChild<QWidget*>("grpInstallCoeff")->isHidden());
   EXPECT_TRUE(w.systemConfig->cbLogComms->isHidden());  // that one is Ctrl+A's
 }
 
