@@ -30,6 +30,8 @@ PositionPanel::PositionPanel(QWidget* parent) : QFrame(parent) {
   pnlComm = new QFrame(this);
   pnlComm->setObjectName("pnlComm");
   pnlComm->setFixedSize(kCommSize, kCommSize);
+  // The light is a control of its own: clicks on it are not the panel's.
+  pnlComm->setAttribute(Qt::WA_NoMousePropagation);
   SetColour(pnlComm, QColor::fromRgb(kCommStart));
 }
 

@@ -231,6 +231,13 @@ TEST_F(Window, TwoDoubleClicksRestoreTheLayout) {
   EXPECT_EQ(w.size(), size);
 }
 
+TEST_F(Window, DoubleClickOnTheActivityLightLeavesTheLayout) {
+  const QSize size = w.size();
+  QTest::mouseDClick(w.pnlPositionUnits->pnlComm, Qt::LeftButton);
+  EXPECT_FALSE(w.VelikPrikazPozicije);
+  EXPECT_EQ(w.size(), size);
+}
+
 TEST_F(Window, LogoClickStartsTheLoop) {
   w.initTimer.stop();
   QTest::mouseClick(w.Image1, Qt::LeftButton);
