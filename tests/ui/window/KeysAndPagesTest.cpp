@@ -120,6 +120,14 @@ TEST_F(Window, CtrlAShowsTheServicePages) {
   EXPECT_EQ(w.ActivePageName(), "TabSystemConfig");
 }
 
+TEST_F(Window, CtrlAWithAHalgoLeavesTheKyrinErrorMapHidden) {
+  HideAllButFirst();
+  w.access().EncoderType = 3;
+  Release(Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(VisibleTabs(),
+            (std::vector<std::string>{"TabSystemConfig", "TabBissRegisters", "TabUserMem", "TabTest"}));
+}
+
 TEST_F(Window, OtherModifierSetsAndRepeatsAreNotCtrlA) {
   HideAllButFirst();
   Release(Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
