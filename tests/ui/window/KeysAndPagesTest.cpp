@@ -15,6 +15,7 @@
 #include "ui/MainWindow.h"
 #include "ui/PositionPanel.h"
 #include "ui/SystemConfigPage.h"
+#include "window/Pages.h"
 
 namespace meridot::ui {
 namespace {
@@ -216,6 +217,41 @@ TEST_F(Window, SupplyKeysCheckThePowerButtons) {
   EXPECT_EQ(handled, 2);
   EXPECT_EQ(host.delays, delays + 1);  // the 150 ms settling wait
   EXPECT_TRUE(w.LoopTimer.isActive());
+}
+
+struct PageReadCase {
+  uint8_t type;
+  const char* page;
+  int kyrin, halgo, sorel;  // configuration reads run
+};
+
+TEST_F(Window, UserPageChangeRunsTheFamilysConfigurationRead) {
+  const PageReadCase cases[] = {
+      {2, "TabKyrinConfig", 1, 0, 0}, {7, "TabCalibration", 1, 0, 0}, {8, "TabCalibration", 0, 1, 0},
+      {3, "TabHalgoConfig", 0, 1, 0}, {9, "TabCalibration", 0, 0, 1}, {10, "TabSorelConfig", 0, 0, 1},
+      {3, "TabKyrinConfig", 0, 0, 0}, {1, "TabCalibration", 0, 0, 0},
+  };
+  int kyrin = 0, halgo = 0, sorel = 0;
+  w.hooks.KyrinConfigRead = [&] { ++kyrin; };
+  w.hooks.HalgoConfigRead = [&] { ++halgo; };
+  w.hooks.SorelConfigRead = [&] { ++sorel; };
+  w.monitor().EncoderConnected = true;
+  Release(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);  // every tab
+  for (const auto& c : cases) {
+    kyrin = halgo = sorel = 0;
+    w.access().EncoderType = c.type;
+    w.ActivatePage(0);
+    w.Page->tabBar()->setCurrentIndex(*window::PageIndex(c.page));  // as a click on the tab
+    EXPECT_EQ(kyrin, c.kyrin) << c.page << " type " << int(c.type);
+    EXPECT_EQ(halgo, c.halgo) << c.page << " type " << int(c.type);
+    EXPECT_EQ(sorel, c.sorel) << c.page << " type " << int(c.type);
+  }
+  // The same page chosen by the program runs no read.
+  kyrin = 0;
+  w.access().EncoderType = 2;
+  w.ActivatePage(0);
+  w.ShowTabByName("TabKyrinConfig", true, true);
+  EXPECT_EQ(kyrin, 0);
 }
 
 TEST_F(Window, TwoDoubleClicksRestoreTheLayout) {
