@@ -7,8 +7,9 @@
 #include <QLineEdit>
 #include <QTabBar>
 
-#include "tools/Host.h"
 #include "biss/RegisterPage.h"
+#include "record/ClipboardCopy.h"
+#include "tools/Host.h"
 #include "ui/IdentificationPage.h"
 #include "ui/LogoWidget.h"
 #include "ui/PageControl.h"
@@ -148,9 +149,9 @@ void MainWindow::BuildPages() {
   connect(registers, &RegistersPage::readDirectClicked, this, &MainWindow::btnReadDirectClick);
   connect(identification->btnReadEDS, &QPushButton::clicked, this, &MainWindow::btnReadEDSClick);
   connect(identification->btnCopyIdentification, &QPushButton::clicked, this, [this] {
-    host_.SetClipboardText(IdentificationCopyText(FromQt(identification->pnlEncoderType->text()),
-                                                  access_.Signature, FromQt(registers->pnl0x78->text()),
-                                                  FromQt(registers->pnl0x44->text())));
+    CopyTextToClipboard(host_, IdentificationCopyText(FromQt(identification->pnlEncoderType->text()),
+                                                      access_.Signature, FromQt(registers->pnl0x78->text()),
+                                                      FromQt(registers->pnl0x44->text())));
   });
 }
 
