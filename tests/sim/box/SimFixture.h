@@ -31,7 +31,9 @@ class SimFixture : public ::testing::Test {
   std::string Write(int address, int value) { return Cmd("Ws" + Num(value, 3) + ":" + Num(address, 3)); }
   // Registers from a successful read ("0:00:" + hex); empty on any other reply.
   std::vector<int> Read(int address, int count) {
-    const std::string r = Cmd("R" + Num(count, 2) + ":" + Num(address, 3));
+    std::string command = "R";
+    command += Num(count, 2) + ":" + Num(address, 3);
+    const std::string r = Cmd(command);
     std::vector<int> out;
     if (r.rfind("0:00:", 0) != 0 || r.size() != 5 + 2 * static_cast<size_t>(count) + 1) return out;
     for (int i = 0; i < count; ++i) out.push_back(std::stoi(r.substr(5 + 2 * i, 2), nullptr, 16));
