@@ -70,11 +70,8 @@ void BM_ApplyPositionReply(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_ReadPositionInProcess(benchmark::State& state) {
-  meridot::StdHost host;
-  auto box = meridot::sim::MakeBox("kyrin2", host, 1);
-  meridot::Link link(host);
-  link.port = std::make_unique<meridot::InProcessPort>(*box, host);
+// ReadPosition back to back on an open link, as the fast recording does.
+void ReadFrames(benchmark::State& state, meridot::Link& link) {
   link.transport.ReplyTimeout = 500;
   AccessLayer layer(link);
   meridot::SetFrameLengths(layer, 16, 19);
@@ -86,6 +83,14 @@ void BM_ReadPositionInProcess(benchmark::State& state) {
     }
   }
   state.SetItemsProcessed(state.iterations());
+}
+
+void BM_ReadPositionInProcess(benchmark::State& state) {
+  meridot::StdHost host;
+  auto box = meridot::sim::MakeBox("kyrin2", host, 1);
+  meridot::Link link(host);
+  link.port = std::make_unique<meridot::InProcessPort>(*box, host);
+  ReadFrames(state, link);
 }
 
 void BM_ReadPositionSimPty(benchmark::State& state) {
@@ -100,17 +105,7 @@ void BM_ReadPositionSimPty(benchmark::State& state) {
     state.SkipWithError("cannot open the pty");
     return;
   }
-  link.transport.ReplyTimeout = 500;
-  AccessLayer layer(link);
-  meridot::SetFrameLengths(layer, 16, 19);
-  for (auto _ : state) {
-    layer.ReadPosition();
-    if (layer.Position.ErrComm != 0 || layer.Position.ErrCRC) {
-      state.SkipWithError("bad frame");
-      return;
-    }
-  }
-  state.SetItemsProcessed(state.iterations());
+  ReadFrames(state, link);
 }
 
 // The position command and its reply with nothing but write, poll and read.

@@ -60,8 +60,19 @@ class SimOnPty {
   SimOnPty(const SimOnPty&) = delete;
   SimOnPty& operator=(const SimOnPty&) = delete;
 
-  // The pty path; empty when the emulator did not start.
+  bool Started() const { return pid_ > 0; }
+  // The first line of the emulator's output (the pty path); empty when it
+  // did not start or printed nothing.
   const std::string& path() const { return path_; }
+  // The next line of its output, waiting at most 10 s; empty at the end.
+  std::string Line() { return ReadLine(); }
+  // Waits for the emulator to end; its exit code, -1 when it was killed.
+  int Wait() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
 
   // Sends one control line ("unplug", "replug", "fault timeout 1", ...).
   bool Control(const std::string& line) {

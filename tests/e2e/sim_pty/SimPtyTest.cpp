@@ -2,91 +2,25 @@
 // control lines on its standard input.
 
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "SimOnPty.h"
 #include "link/PosixSerialPort.h"
 #include "link/Transport.h"
 #include "tools/StdHost.h"
 
-extern char** environ;
-
 namespace {
 
-class SimProcess {
- public:
-  explicit SimProcess(std::vector<std::string> args) {
-    const char* dir = std::getenv("MERIDOT_BIN");
-    const std::string program = std::string(dir ? dir : ".") + "/meridot-sim";
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) return;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    posix_spawn_file_actions_addclose(&fa, in[1]);
-    posix_spawn_file_actions_addclose(&fa, out[0]);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, program.c_str(), &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&fa);
-    close(in[0]);
-    close(out[1]);
-    control_ = in[1];
-    output_ = out[0];
-  }
-  ~SimProcess() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    close(control_);
-    close(output_);
-  }
-  bool Started() const { return pid_ > 0; }
-  // One line of standard output; empty after 10 s without one.
-  std::string Line() {
-    std::string line;
-    for (;;) {
-      pollfd p{output_, POLLIN, 0};
-      if (poll(&p, 1, 10000) <= 0) return {};
-      char c;
-      if (read(output_, &c, 1) != 1) return {};
-      if (c == '\n') return line;
-      line += c;
-    }
-  }
-  void Control(const std::string& line) {
-    const std::string l = line + "\n";
-    ASSERT_EQ(write(control_, l.data(), l.size()), static_cast<ssize_t>(l.size()));
-    // Standard input and the pty are separate channels: let the emulator take
-    // the line before the next command reaches it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  }
-  int Wait() {
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int control_ = -1, output_ = -1;
-};
+using meridot::testing::SimOnPty;
 
 bool Exists(const std::string& path) {
   struct stat st;
@@ -108,9 +42,9 @@ std::string LinkPath(const char* tag) {
 
 TEST(SimPty, ServesASerialClientOnItsLink) {
   const std::string link = LinkPath("serve");
-  SimProcess sim({"--encoder", "kyrin2", "--link", link});
+  SimOnPty sim({"--encoder", "kyrin2", "--link", link});
   ASSERT_TRUE(sim.Started());
-  const std::string pty = sim.Line();
+  const std::string pty = sim.path();
   EXPECT_EQ(pty.rfind("/dev/pts/", 0), 0u) << pty;
   ASSERT_TRUE(WaitLink(link, true));
 
@@ -135,23 +69,23 @@ TEST(SimPty, ServesASerialClientOnItsLink) {
   EXPECT_EQ(reply, "0:00:23\r");
 
   // Control lines change the world while it serves.
-  sim.Control("fault timeout 1");
+  ASSERT_TRUE(sim.Control("fault timeout 1"));
   ASSERT_EQ(transport.SendCommand(port.get(), "4", 0, reply), 0);
   EXPECT_NE(reply.find("TIMEOUT"), std::string::npos);
-  sim.Control("fault timeout 0");
+  ASSERT_TRUE(sim.Control("fault timeout 0"));
   ASSERT_EQ(transport.SendCommand(port.get(), "4", 0, reply), 0);
   EXPECT_EQ(reply.size(), 17u);
 
-  sim.Control("quit");
+  ASSERT_TRUE(sim.Control("quit"));
   EXPECT_EQ(sim.Wait(), 0);
   EXPECT_FALSE(Exists(link));
 }
 
 TEST(SimPty, UnplugMakesTheNextWriteFailAndReplugComesBackAtTheSamePath) {
   const std::string link = LinkPath("unplug");
-  SimProcess sim({"--encoder", "halgo", "--link", link, "--noise", "2"});
+  SimOnPty sim({"--encoder", "halgo", "--link", link, "--noise", "2"});
   ASSERT_TRUE(sim.Started());
-  ASSERT_FALSE(sim.Line().empty());
+  ASSERT_FALSE(sim.path().empty());
   ASSERT_TRUE(WaitLink(link, true));
   meridot::StdHost host;
   meridot::Transport transport(host);
@@ -161,12 +95,12 @@ TEST(SimPty, UnplugMakesTheNextWriteFailAndReplugComesBackAtTheSamePath) {
   std::string reply;
   ASSERT_EQ(transport.SendCommand(port.get(), "v", 0, reply), 0);
 
-  sim.Control("unplug");
+  ASSERT_TRUE(sim.Control("unplug"));
   ASSERT_TRUE(WaitLink(link, false));
   EXPECT_LT(transport.SendCommand(port.get(), "v", 0, reply), -1);
   port.reset();
 
-  sim.Control("replug");
+  ASSERT_TRUE(sim.Control("replug"));
   EXPECT_FALSE(sim.Line().empty());  // the new pty's path
   ASSERT_TRUE(WaitLink(link, true));
   port = meridot::PosixSerialPort::Open(link);
@@ -183,7 +117,7 @@ TEST(SimPty, RefusesToReplaceAFileThatIsNotALink) {
     ASSERT_EQ(write(fd, "keep", 4), 4);
     close(fd);
   }
-  SimProcess sim({"--link", path});
+  SimOnPty sim({"--link", path});
   EXPECT_EQ(sim.Wait(), 1);
   struct stat st;
   ASSERT_EQ(lstat(path.c_str(), &st), 0);
@@ -193,14 +127,14 @@ TEST(SimPty, RefusesToReplaceAFileThatIsNotALink) {
 }
 
 TEST(SimPty, ListNamesEveryProfileAndUnknownEncoderIsRefused) {
-  SimProcess list({"--list"});
-  std::vector<std::string> names;
+  SimOnPty list({"--list"});
+  std::vector<std::string> names{list.path()};  // the first line
   for (std::string l; !(l = list.Line()).empty();) names.push_back(l);
   EXPECT_EQ(list.Wait(), 0);
   for (const char* n : {"kyrin2-old", "kyrin2", "kyrin4", "halgo", "halgo-bbm4", "tavo", "brenna", "fw4",
                         "sorel-rotary", "sorel-linear", "foreign", "none"})
     EXPECT_NE(std::find(names.begin(), names.end(), n), names.end()) << n;
-  SimProcess bad({"--encoder", "nonesuch"});
+  SimOnPty bad({"--encoder", "nonesuch"});
   EXPECT_EQ(bad.Wait(), 2);
 }
 
