@@ -172,9 +172,8 @@ TEST(ChartExportFailure, ReadOnlyExistingFileIsReportedAsFailure) {
     WriteFile(target, "old picture");
     ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
     if (auto status = RerunAsOrdinaryUser(kTargetVariable, target)) {
-      if (*status == testing::kCannotBecomeOrdinaryUser)
-        GTEST_SKIP() << "running as root without the right to become the user nobody; a read-only file does not stop root";
-      EXPECT_EQ(*status, 0) << "the run as an ordinary user failed (9x: it could not start)";
+      if (testing::RerunCouldNotStart(*status)) GTEST_SKIP() << testing::RerunSkipReason(*status);
+      EXPECT_EQ(*status, 0) << "the run as an ordinary user failed";
       EXPECT_EQ(ReadFile(target), "old picture");
       return;
     }
