@@ -90,8 +90,10 @@ class Monitor::Tick {
       const uint8_t profile = layer_.RegisterBuffer[0];
       r_.SetText("pnl0x42", HexByteText(profile));
       if (profile != 0) {
+        m_.identifyingInTick_ = true;
         window_.btnReadDirectClick();
         if (layer_.EncoderType != kTypeBrenna) window_.btnReadEDSClick();
+        m_.identifyingInTick_ = false;
         m_.EncoderConnected = true;
         // Identification may have brought another page to the front and set
         // the unit text.

@@ -45,6 +45,11 @@ class Monitor {
   // loop's working fields back to their start values, Resolution_unit 1.0.
   void ResetForNewInterface();
 
+  // True while the tick runs identification and the data-sheet read on its
+  // own (an encoder appeared): their messages are the loop's, which must not
+  // wait for an answer. False when a person pressed the buttons.
+  bool IdentifyingInTick() const { return identifyingInTick_; }
+
   // "Log Encoder Errors" clicked: the current position becomes the reference
   // of the jump entries. True when the log is to be cleared (box checked).
   bool cbLogEncoderErrorsClick(bool checked);
@@ -81,6 +86,7 @@ class Monitor {
  private:
   class Tick;
   bool inTick_ = false;
+  bool identifyingInTick_ = false;
 };
 
 // "Delay between readings (ms)" changed: the LoopTimer interval, within the

@@ -30,6 +30,12 @@ struct TickContext {
   TickResult& result;
   Host& host;
   const FormatSettings& format;
+
+  // A message raised by a step: shown without stopping the loop, or, while
+  // an earlier loop message is still open, added to the diagnostic log.
+  void LoopMessage(MessageKind kind, const std::string& text) {
+    if (!host.ShowLoopMessage(kind, text)) result.AddLine(text);
+  }
 };
 
 enum class StepOutcome {

@@ -33,7 +33,17 @@ class Host {
   virtual void ProcessEvents() {}
   virtual bool Terminating() const { return false; }
 
+  // A message of an operation a person started: waits for the answer.
   virtual void ShowMessage(MessageKind kind, const std::string& text) = 0;
+  // A message raised inside a loop tick (an automatic re-identification, a
+  // page step): shown without waiting, so the loop goes on. Only one such
+  // message is shown at a time: while it is still open, the text is not
+  // shown and the result is false; the caller then puts the text into the
+  // diagnostic log. Hosts whose ShowMessage does not wait keep this default.
+  virtual bool ShowLoopMessage(MessageKind kind, const std::string& text) {
+    ShowMessage(kind, text);
+    return true;
+  }
   // Yes/No confirmation; true for Yes.
   virtual bool Confirm(const std::string& text) = 0;
   // filter: "Description|*.ext|Description|*.ext" pairs.

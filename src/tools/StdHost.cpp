@@ -26,6 +26,11 @@ void StdHost::ShowMessage(MessageKind kind, const std::string& text) {
   std::cerr << prefix << text << '\n';
 }
 
+bool StdHost::ShowLoopMessage(MessageKind kind, const std::string& text) {
+  ShowMessage(kind, text);
+  return true;
+}
+
 bool StdHost::Confirm(const std::string& text) {
   std::cerr << text << (confirmAnswer ? " [yes]" : " [no]") << '\n';
   return confirmAnswer;

@@ -17,6 +17,8 @@ class StdHost : public Host {
   void Sleep(uint32_t ms) override;
   void Delay(uint32_t ms) override { Sleep(ms); }
   void ShowMessage(MessageKind kind, const std::string& text) override;
+  // Nothing waits for an answer here: every loop message is written out.
+  bool ShowLoopMessage(MessageKind kind, const std::string& text) override;
   bool Confirm(const std::string& text) override;
   std::optional<FileDialogResult> OpenFileDialog(const std::string&, const std::string&) override {
     return std::nullopt;

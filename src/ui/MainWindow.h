@@ -149,6 +149,9 @@ class MainWindow : public QWidget, public LoopWindow {
   void ShowEverything();
   void ApplyDirectRead(const DirectReadResult& r);
   void ApplyEdsDisplay(const EdsDisplay& r);
+  // Message boxes of identification: waiting ones for a button, the loop's
+  // kind while the tick identifies on its own.
+  void ShowMessages(const std::vector<std::string>& messages);
   void SetControlText(const std::string& name, const std::string& text);
   void SetControlEnabled(const std::string& name, bool enabled);
   void SetControlVisible(const std::string& name, bool visible);

@@ -141,7 +141,18 @@ void MainWindow::ApplyDirectRead(const DirectReadResult& r) {
     monitor_.EncoderConnected = false;
     if (r.searchInterfaceAgain) initTimer.start();
   }
-  for (const auto& message : r.messages) {
+  ShowMessages(r.messages);
+}
+
+void MainWindow::ShowMessages(const std::vector<std::string>& messages) {
+  // The loop's own identification must not wait for anyone: its messages
+  // do not block, and while one is open the rest only reach the log.
+  const bool fromLoop = monitor_.IdentifyingInTick();
+  for (const auto& message : messages) {
+    if (fromLoop) {
+      if (!host_.ShowLoopMessage(MessageKind::Information, message)) AddLogLine(message);
+      continue;
+    }
     host_.ShowMessage(MessageKind::Information, message);
     if (host_.Terminating()) return;
   }

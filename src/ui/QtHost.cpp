@@ -57,6 +57,21 @@ void QtHost::ShowMessage(MessageKind kind, const std::string& text) {
   }
 }
 
+bool QtHost::ShowLoopMessage(MessageKind kind, const std::string& text) {
+  if (Terminating()) return true;  // nothing to show over a closing window, nothing to log either
+  if (loopBox_ && loopBox_->isVisible()) return false;
+  const QMessageBox::Icon icon = kind == MessageKind::Error     ? QMessageBox::Critical
+                                 : kind == MessageKind::Warning ? QMessageBox::Warning
+                                                                : QMessageBox::Information;
+  auto* box = new QMessageBox(icon, QCoreApplication::applicationName(), QString::fromStdString(text),
+                              QMessageBox::Ok, window_);
+  box->setWindowModality(Qt::NonModal);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  loopBox_ = box;
+  box->show();
+  return true;
+}
+
 bool QtHost::Confirm(const std::string& text) {
   if (Terminating()) return false;
   return QMessageBox::question(window_, QCoreApplication::applicationName(), QString::fromStdString(text),

@@ -4,6 +4,7 @@
 // beep, busy cursor and a clock-seeded random generator.
 
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 #include <random>
@@ -26,6 +27,9 @@ class QtHost : public Host {
   bool Terminating() const override;
 
   void ShowMessage(MessageKind kind, const std::string& text) override;
+  // A box that is not modal: the call returns at once and the loop goes on.
+  // While that box is open, further loop messages are refused (false).
+  bool ShowLoopMessage(MessageKind kind, const std::string& text) override;
   bool Confirm(const std::string& text) override;
   std::optional<FileDialogResult> OpenFileDialog(const std::string& title, const std::string& filter) override;
   std::optional<FileDialogResult> SaveFileDialog(const std::string& title, const std::string& filter,
@@ -39,10 +43,13 @@ class QtHost : public Host {
   void SetWindow(QWidget* window) { window_ = window; }
   // Set when the main window closes: waits in progress return at once.
   void SetTerminating() { terminating_ = true; }
+  // The loop message box on screen, or null.
+  QMessageBox* LoopMessageBox() const { return loopBox_; }
 
  private:
   QElapsedTimer stopwatch_;
   QPointer<QWidget> window_;
+  QPointer<QMessageBox> loopBox_;  // deletes itself when closed
   bool terminating_ = false;
   bool busy_ = false;
   std::mt19937 random_;

@@ -22,6 +22,18 @@ class FakeHost : public Host {
     if (onDelay) onDelay(ms);
   }
   void ShowMessage(MessageKind kind, const std::string& text) override { messages.push_back({kind, text}); }
+  // Loop messages behave as the window's: the first one stays open until the
+  // test sets loopMessageOpen back to false; while it is open, the next ones
+  // are refused (the caller logs them).
+  bool ShowLoopMessage(MessageKind kind, const std::string& text) override {
+    if (loopMessageOpen) {
+      refusedLoopMessages.push_back({kind, text});
+      return false;
+    }
+    loopMessages.push_back({kind, text});
+    loopMessageOpen = true;
+    return true;
+  }
   bool Confirm(const std::string& text) override {
     confirmations.push_back(text);
     if (confirmAnswers.empty()) return true;
@@ -69,6 +81,9 @@ class FakeHost : public Host {
   uint32_t randomState = 1;
   std::string clipboard;
   std::vector<Message> messages;
+  std::vector<Message> loopMessages;         // shown without waiting
+  std::vector<Message> refusedLoopMessages;  // not shown: one was open
+  bool loopMessageOpen = false;
   std::vector<std::string> confirmations;
   std::deque<bool> confirmAnswers;
   std::vector<std::string> dialogTitles;
