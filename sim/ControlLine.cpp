@@ -152,6 +152,8 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::s
       o.old = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version" || a == "-V") {
+      o.version = true;
     } else if (a == "--encoder") {
       if (!value(o.encoder)) return false;
     } else if (a == "--link") {
@@ -194,6 +196,34 @@ std::string SimUsage() {
          "Serves a T554-3D box with the encoder TYPE (default kyrin2) on a pty and prints its path.\n"
          "Control lines on standard input: unplug, replug, fault NAME RATE, fault NAME once [N],\n"
          "fault clear, status HEX, rpm R, noise COUNTS, signal FACTOR, temp CELSIUS, old on|off, quit.\n";
+}
+
+std::string SimHelp() {
+  return "Usage: meridot-sim [OPTION]...\n"
+         "Serves an emulated T554-3D BiSS interface box with an encoder behind it on a\n"
+         "pseudo-terminal and prints the terminal's path (/dev/pts/N).\n"
+         "\n"
+         "Options:\n"
+         "      --encoder TYPE     the encoder profile (default kyrin2; --list names them)\n"
+         "      --link PATH        make PATH a symbolic link to the terminal\n"
+         "      --rpm R            turn the shaft at R revolutions per minute\n"
+         "      --noise COUNTS     stand still with this much position noise\n"
+         "      --seed S           seed of the emulator's random generators (default 1)\n"
+         "      --fault NAME=RATE  switch a fault on: timeout, crc, error, warning, garbage,\n"
+         "                         short, noreply or bankrefuse, with a rate from 0 to 1\n"
+         "      --old              answer the version query as the old box 0.02\n"
+         "      --list             print the encoder profiles and exit\n"
+         "  -h, --help             show this help and exit\n"
+         "  -V, --version          show the version and exit\n"
+         "\n"
+         "Control lines on standard input:\n"
+         "  unplug, replug, fault NAME RATE, fault NAME once [N], fault clear, status HEX,\n"
+         "  rpm R, noise COUNTS, signal FACTOR, temp CELSIUS, old on|off, help, quit.\n"
+         "\n"
+         "Exit status:\n"
+         "  0   stopped by quit, SIGINT or SIGTERM\n"
+         "  1   the pseudo-terminal or the link could not be made\n"
+         "  2   usage error\n";
 }
 
 }  // namespace meridot::sim

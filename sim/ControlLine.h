@@ -38,11 +38,14 @@ struct SimOptions {
   bool list = false;
   bool old = false;
   bool help = false;
+  bool version = false;
 };
 
 // False with error set for an unknown option or a bad number.
 bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& out, std::string& error);
 
 std::string SimUsage();
+// The whole --help text: usage, options, control lines, exit status.
+std::string SimHelp();
 
 }  // namespace meridot::sim

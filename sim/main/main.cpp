@@ -25,7 +25,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (opt.help) {
-    std::cout << SimUsage();
+    std::cout << SimHelp();
+    return 0;
+  }
+  if (opt.version) {
+    std::cout << "meridot-sim " MERIDOT_VERSION_TEXT "\n";
     return 0;
   }
   if (opt.list) {

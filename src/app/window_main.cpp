@@ -56,15 +56,60 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     } else if (a.rfind("-", 0) == 0 && a != "-platform") {
       std::fprintf(stderr, "meridot: unknown option %s\n", a.c_str());
       std::fprintf(stderr, "usage: meridot [--simulate[=TYPE]] [--screenshot=FILE [--screenshot-delay=MS] [--screenshot-page=NAME]]\n");
+      std::fprintf(stderr, "Try 'meridot --help' for more information.\n");
       return false;
     }
   }
   return true;
 }
 
+const char* kHelp =
+    "Usage: meridot [OPTION]...\n"
+    "Meridot: watch, identify, configure and diagnose absolute position encoders\n"
+    "(bidirectional BiSS C) on a T554-3D USB interface box.\n"
+    "\n"
+    "Options:\n"
+    "      --simulate[=TYPE]       run against the built-in emulator with the encoder\n"
+    "                              profile TYPE (default kyrin2; meridot-sim --list\n"
+    "                              names the profiles)\n"
+    "      --screenshot=FILE       save a picture of the window after the delay and quit\n"
+    "      --screenshot-delay=MS   milliseconds before the picture (default 2000)\n"
+    "      --screenshot-page=NAME  bring the page with this component name to the front\n"
+    "                              first (for example TabEncoderIdentification)\n"
+    "  -h, --help                  show this help and exit\n"
+    "  -V, --version               show the version and exit\n"
+    "\n"
+    "Environment:\n"
+    "  MERIDOT_PORTS   colon-separated paths searched for a box besides the USB serial\n"
+    "                  ports (cdc_acm), for example a meridot-sim link\n"
+    "\n"
+    "Exit status:\n"
+    "  0   the window was closed\n"
+    "  2   usage error (an unknown option or encoder type)\n";
+
+// --help and --version are answered before the window system starts, so
+// they work without a display.
+bool AnswerWithoutWindow(int argc, char** argv, int& code) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(kHelp, stdout);
+      code = 0;
+      return true;
+    }
+    if (a == "--version" || a == "-V") {
+      std::puts("meridot " MERIDOT_VERSION_TEXT);
+      code = 0;
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (int code = 0; AnswerWithoutWindow(argc, argv, code)) return code;
   QApplication app(argc, argv);
   QApplication::setApplicationName("T554-3D bidirectional BiSS interface");
 

@@ -14,6 +14,41 @@ void Usage(std::ostream& err) {
   for (const Command& c : CommandTable()) err << "  " << c.name << ' ' << c.synopsis << '\n';
 }
 
+void Help(std::ostream& out) {
+  out << "Usage: meridot-cli [--port PATH | --simulate TYPE] COMMAND [ARGS]\n"
+         "Runs one operation of the Meridot encoder tool on a T554-3D BiSS interface box,\n"
+         "without a window: for scripts and production lines.\n"
+         "\n"
+         "Options:\n"
+         "      --port PATH       use the box on this serial port (for example /dev/ttyACM0)\n"
+         "      --simulate TYPE   use the built-in emulator with this encoder profile\n"
+         "                        (meridot-sim --list names the profiles)\n"
+         "  -h, --help            show this help and exit\n"
+         "  -V, --version         show the version and exit\n"
+         "\n"
+         "Commands:\n";
+  // The name, two blanks, then arguments and description with single
+  // blanks: one entry per command in the manual page made from this text.
+  for (const Command& c : CommandTable()) {
+    std::string synopsis;
+    for (const char* p = c.synopsis; *p; ++p) {
+      const bool blank = *p == ' ';
+      if (blank && (synopsis.empty() || synopsis.back() == ' ')) continue;
+      synopsis += *p;
+    }
+    out << "  " << c.name << "  " << synopsis << '\n';
+  }
+  out << "\n"
+         "Environment:\n"
+         "  MERIDOT_PORTS   colon-separated paths searched for a box besides the USB serial\n"
+         "                  ports (cdc_acm), for example an emulator's link\n"
+         "\n"
+         "Exit status:\n"
+         "  0   success\n"
+         "  1   device failure (the message is on standard error)\n"
+         "  2   usage error\n";
+}
+
 }  // namespace
 
 bool Context::Connect() {
@@ -67,6 +102,14 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   Link link(host);
   link.transport.ReplyTimeout = 500;
   Context context{host, link, opener, out, err, {}, {}, {}};
+  if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+    Help(out);
+    return kExitOk;
+  }
+  if (!args.empty() && (args[0] == "--version" || args[0] == "-V")) {
+    out << "meridot-cli " MERIDOT_VERSION_TEXT "\n";
+    return kExitOk;
+  }
   std::size_t i = 0;
   for (; i < args.size() && args[i].rfind("--", 0) == 0; ++i) {
     std::string name = args[i], value;
