@@ -1,0 +1,17 @@
+#include "tools/TextFile.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace meridot {
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return std::move(text).str();
+}
+
+}  // namespace meridot
