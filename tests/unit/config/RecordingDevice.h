@@ -23,7 +23,15 @@ class RecordingDevice : public CommandDevice {
     sent.emplace_back(command);
     if (auto it = replies.find(sent.back()); it != replies.end()) return it->second + "\r";
     if (inner_) return inner_->Exchange(command);
+    // Without a device: every write succeeds, every read gives zeros, the
+    // supply switches.
     if (command.substr(0, 2) == "Ws") return "0:00\r";
+    if (command.size() == 7 && command[0] == 'R') {
+      const int count = std::stoi(std::string(command.substr(1, 2)));
+      return "0:00:" + std::string(2 * static_cast<std::size_t>(count), '0') + "\r";
+    }
+    if (command == "N") return "Encoder power ON\r";
+    if (command == "F") return "Encoder power OFF\r";
     return "";
   }
   bool Plugged() const override { return inner_ ? inner_->Plugged() : true; }
@@ -33,6 +41,7 @@ class RecordingDevice : public CommandDevice {
   // Fixed replies (without the CR) that take precedence over the device.
   std::map<std::string, std::string> replies;
   void Clear() { sent.clear(); }
+  void SetInner(CommandDevice* inner) { inner_ = inner; }
 
  private:
   CommandDevice* inner_;
