@@ -181,7 +181,9 @@ UserMemoryLoadOutcome LoadUserMemoryText(AccessLayer& access, Host& host, std::s
       outcome.written += std::to_string(b.bank) + ", ";
     }
   }
+  outcome.deviceFailed = outcome.terminated;
   if (!outcome.terminated) {
+    const std::size_t parseErrors = content.errors.size();
     outcome.errors = content.errors;
     if (count > 0) {
       const UserMemoryBankImage& b = content.banks.back();
@@ -200,6 +202,7 @@ UserMemoryLoadOutcome LoadUserMemoryText(AccessLayer& access, Host& host, std::s
       host.Sleep(500);
       Show(status, "Write finished.");
     }
+    outcome.deviceFailed = outcome.errors.size() > parseErrors;
   }
   LoadMessages(host, outcome);
   host.SetBusyCursor(false);

@@ -69,6 +69,7 @@ struct UserMemoryLoadOutcome {
   std::string errors;       // E
   std::string written;      // W: "5, 6, "
   bool terminated = false;  // a bank write failed and reading stopped
+  bool deviceFailed = false;  // any register write failed (terminated too)
 };
 
 // "Load File && Bulk Write": asks for the file, then as LoadUserMemoryText.

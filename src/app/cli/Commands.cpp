@@ -2,6 +2,7 @@
 #include "app/cli/Cli.h"
 #include "app/cli/BissCommands.h"
 #include "app/cli/LinkCommands.h"
+#include "app/cli/MemoryCommands.h"
 
 namespace meridot::cli {
 
@@ -18,6 +19,12 @@ const std::vector<Command>& CommandTable() {
       {"read", "ADDR COUNT [--bank B]  read registers, bytes in hexadecimal", RunRead},
       {"write", "ADDR VALUE [--bank B] write one register", RunWrite},
       {"dump-banks", "FILE   write the direct registers and all banks to FILE (.csv)", RunDumpBanks},
+      {"errormap", "FILE     read the error map, print its checksums, save it to FILE (.csv) when they agree",
+       RunErrorMap},
+      {"errormap-load", "FILE --yes  write an error map file into a Kyrin-2 and store it", RunErrorMapLoad},
+      {"usermem-save", "FILE save every user memory bank to FILE (.csv)", RunUserMemorySave},
+      {"usermem-load", "FILE write a user memory file into the encoder and store it", RunUserMemoryLoad},
+      {"usermem-test", "--yes test every user memory bank (erases them: all zeros afterwards)", RunUserMemoryTest},
   };
   return table;
 }
