@@ -1,6 +1,7 @@
 #include "app/cli/BankCommands.h"
 #include "app/cli/Cli.h"
 #include "app/cli/BissCommands.h"
+#include "app/cli/ConfigCommands.h"
 #include "app/cli/LinkCommands.h"
 #include "app/cli/MemoryCommands.h"
 
@@ -25,6 +26,10 @@ const std::vector<Command>& CommandTable() {
       {"usermem-save", "FILE save every user memory bank to FILE (.csv)", RunUserMemorySave},
       {"usermem-load", "FILE write a user memory file into the encoder and store it", RunUserMemoryLoad},
       {"usermem-test", "--yes test every user memory bank (erases them: all zeros afterwards)", RunUserMemoryTest},
+      {"config", "[NAME=VALUE ...] [--yes] [--lock-encoder]  print the configuration page; with NAME=VALUE write, store and restart", RunConfig},
+      {"zero", "[--yes] [--lock-encoder]  set zero at the present position (and the multiturn counter to 0)", RunZero},
+      {"multiturn", "VALUE  preset the multiturn counter", RunMultiturn},
+      {"factory-reset", "--yes  reset the encoder to factory settings", RunFactoryReset},
   };
   return table;
 }
