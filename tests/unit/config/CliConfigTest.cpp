@@ -148,9 +148,7 @@ TEST_F(CliConfig, UsageErrorsSendNothingToTheConfiguration) {
   EXPECT_EQ(Run({"config", "velocity-filter-speed=3", "--yes"}), 2);
   EXPECT_NE(err.str().find("has no field \"velocity-filter-speed\""), std::string::npos);
   // Bank selects of the identification only.
-  for (const std::string& c : device.sent) {
-    if (c.starts_with("Ws")) EXPECT_TRUE(c.ends_with(":064")) << c;
-  }
+  for (const std::string& c : device.sent) EXPECT_TRUE(!c.starts_with("Ws") || c.ends_with(":064")) << c;
 }
 
 TEST_F(CliConfig, SorelDirectionAndTemperatures) {
