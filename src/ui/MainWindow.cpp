@@ -10,6 +10,7 @@
 #include "biss/RegisterPage.h"
 #include "record/ClipboardCopy.h"
 #include "tools/Host.h"
+#include "ui/ErrorMapPage.h"
 #include "ui/IdentificationPage.h"
 #include "ui/LogoWidget.h"
 #include "ui/PageControl.h"
@@ -17,6 +18,7 @@
 #include "ui/PositionPanel.h"
 #include "ui/RegistersPage.h"
 #include "ui/SystemConfigPage.h"
+#include "ui/UserMemoryPage.h"
 #include "ui/Widgets.h"
 #include "window/PageChange.h"
 #include "window/Pages.h"
@@ -121,6 +123,7 @@ void MainWindow::BuildPages() {
   position = new PositionPage(access_);
   registers = new RegistersPage(access_, host_, formatSettings);
   registers->addLogLine = [this](const std::string& line) { AddLogLine(line); };
+  BuildMemoryPages();
   for (std::size_t i = 0; i < kPages.size(); ++i) {
     QWidget* page = nullptr;
     const auto name = kPages[i].name;
@@ -128,6 +131,8 @@ void MainWindow::BuildPages() {
     else if (name == "TabPosition") page = position;
     else if (name == "TabEncoderIdentification") page = identification;
     else if (name == "TabBissRegisters") page = registers;
+    else if (name == "TabKyrinErrorMap") page = errorMap;
+    else if (name == "TabUserMem") page = userMemory;
     else {
       // Pages whose content comes later are plain, named pages for now.
       page = new QWidget;

@@ -19,6 +19,7 @@
 #include "link/Link.h"
 #include "monitor/LoopWindow.h"
 #include "monitor/Monitor.h"
+#include "record/ChartExport.h"
 #include "tools/NumberFormat.h"
 #include "ui/PageControl.h"
 #include "window/TukeyWindow.h"
@@ -31,12 +32,14 @@ struct EdsDisplay;
 
 namespace meridot::ui {
 
+class ErrorMapPage;
 class IdentificationPage;
 class LogoWidget;
 class PositionPanel;
 class PositionPage;
 class RegistersPage;
 class SystemConfigPage;
+class UserMemoryPage;
 
 // Where the pages of later features plug into the window's own handlers.
 // Every slot is empty until its page sets it; an empty slot does nothing.
@@ -114,6 +117,8 @@ class MainWindow : public QWidget, public LoopWindow {
   IdentificationPage* identification;
   PositionPage* position;
   RegistersPage* registers;
+  ErrorMapPage* errorMap;
+  UserMemoryPage* userMemory;
 
   WindowHooks hooks;
 
@@ -121,6 +126,8 @@ class MainWindow : public QWidget, public LoopWindow {
   AccessLayer& access() { return access_; }
   Monitor& monitor() { return monitor_; }
   Host& host() { return host_; }
+  // The save dialog all chart exports of the window share.
+  ChartExportDialogState& ChartImageDialog() { return chartImageDialog_; }
 
   // The control with this objectName anywhere in the window, or null. The
   // answer is remembered; controls created after the window was shown need
@@ -142,6 +149,7 @@ class MainWindow : public QWidget, public LoopWindow {
  private:
   void BuildFrame();
   void BuildPages();
+  void BuildMemoryPages();
   void PlacePages();
   void FormCreate();
   void InterfaceFound(const InterfaceSearch::Attempt& attempt);
@@ -183,6 +191,7 @@ class MainWindow : public QWidget, public LoopWindow {
   };
 
   Host& host_;
+  ChartExportDialogState chartImageDialog_;
   Link link_;
   AccessLayer access_;
   Monitor monitor_;

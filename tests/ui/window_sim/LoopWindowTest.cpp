@@ -234,9 +234,8 @@ TEST_F(Loop, DebugPageSelectsTheDebugBank) {
 TEST_F(Loop, PageChangeShowsTheDataLengthsAndTheUserBanks) {
   Start("kyrin2");
   Tick();
-  auto* limits = new QLabel(w->PageByName("TabUserMem"));  // the User memory page's bank-range label
-  limits->setObjectName("lblUserMemPageLimits");
-  w->ForgetControls();
+  auto* limits = qobject_cast<QLabel*>(w->Control("lblUserMemPageLimits"));  // the User memory page's bank-range label
+  ASSERT_NE(limits, nullptr);
   w->Page->tabBar()->setCurrentIndex(2);  // as a click on "Encoder Position"
   const auto& a = w->access();
   EXPECT_EQ(w->position->lblEDSreportDataLen->text().toStdString(),
