@@ -15,8 +15,9 @@ class LoopWindow {
   virtual TickInput CurrentInput() = 0;
   // The "Read" button of the direct registers: identification through the
   // access layer, then the window's pages follow. Its error exit clears
-  // Monitor::EncoderConnected (the tick sets it again right after) and
-  // enables initTimer when the last transport result is below -1.
+  // Monitor::EncoderConnected (the tick then ends through its error exit and
+  // the next one identifies again) and enables initTimer when the last
+  // transport result is below -1.
   virtual void btnReadDirectClick() = 0;
   // The "Read" button of the data sheet: reads and shows the EDS and sets the
   // frame lengths.

@@ -45,6 +45,7 @@ class Monitor::Tick {
     if (!m_.EncoderConnected && !DetectEncoder()) return ErrorExit();
 
     layer_.ReadPosition();
+    m_.Statistics.Count(pos_, host_.TickCount());
     if (pos_.ErrComm != 0) return ErrorExit();
     r_.SetText("lblPosRX", ReplyDisplayText(pos_.RxData));
     if (pos_.ErrTimeout) return PositionTimedOut();
@@ -90,11 +91,22 @@ class Monitor::Tick {
       const uint8_t profile = layer_.RegisterBuffer[0];
       r_.SetText("pnl0x42", HexByteText(profile));
       if (profile != 0) {
+        if (!m_.firstIdentification_) m_.Statistics.CountReidentification();
+        m_.firstIdentification_ = false;
         m_.identifyingInTick_ = true;
-        window_.btnReadDirectClick();
-        if (layer_.EncoderType != kTypeBrenna) window_.btnReadEDSClick();
-        m_.identifyingInTick_ = false;
         m_.EncoderConnected = true;
+        window_.btnReadDirectClick();  // its error exit clears EncoderConnected
+        const bool identified = m_.EncoderConnected;
+        if (identified && layer_.EncoderType != kTypeBrenna) window_.btnReadEDSClick();
+        m_.identifyingInTick_ = false;
+        // A failed identification or data-sheet read leaves the frame
+        // lengths unknown (the data sheet sets them to 0): frames read with
+        // them would show nonsense and count as CRC errors until the encoder
+        // happened to drop out. The next tick identifies it again instead.
+        if (!identified || !layer_.BissErrorText.empty()) {
+          m_.EncoderConnected = false;
+          return false;
+        }
         // Identification may have brought another page to the front and set
         // the unit text.
         input_ = window_.CurrentInput();
@@ -264,6 +276,8 @@ void Monitor::ResetForNewInterface() {
   layer.EdsSummary.UserBankLast = kUnknownBank;
   layer.EdsSummary.Ch1DataLength = 0;
   EncoderConnected = false;
+  Statistics.Reset();
+  firstIdentification_ = true;
 
   SelfCalCounterStart = 0;
   EncCycSample.fill(0xFFFF);

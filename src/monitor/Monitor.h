@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "monitor/FrameStatistics.h"
 #include "monitor/LiveStatus.h"
 #include "monitor/LoopWindow.h"
 #include "monitor/TickHooks.h"
@@ -77,6 +78,11 @@ class Monitor {
   std::array<int8_t, kEnvelopeSize> MISovojnicaMin{};
   std::array<int8_t, kEnvelopeSize> MISovojnicaMax{};
 
+  // Every position read of the loop and every identification after the
+  // first one of a connection; emptied by the interface start-up and by the
+  // position page's "Reset".
+  FrameStatistics Statistics;
+
   // The page steps of later features; empty slots do nothing.
   TickHooks Hooks;
 
@@ -87,6 +93,7 @@ class Monitor {
   class Tick;
   bool inTick_ = false;
   bool identifyingInTick_ = false;
+  bool firstIdentification_ = true;  // the next identification is not a re-identification
 };
 
 // "Delay between readings (ms)" changed: the LoopTimer interval, within the

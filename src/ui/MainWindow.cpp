@@ -153,6 +153,7 @@ void MainWindow::BuildPages() {
           [this](bool checked) { monitor_.cbLogEncoderErrorsClick(checked); });
   connect(registers, &RegistersPage::readDirectClicked, this, &MainWindow::btnReadDirectClick);
   connect(identification->btnReadEDS, &QPushButton::clicked, this, &MainWindow::btnReadEDSClick);
+  connect(position->btnFrameStatisticsReset, &QPushButton::clicked, this, &MainWindow::btnFrameStatisticsResetClick);
   connect(identification->btnCopyIdentification, &QPushButton::clicked, this, [this] {
     CopyTextToClipboard(host_, IdentificationCopyText(FromQt(identification->pnlEncoderType->text()),
                                                       access_.Signature, FromQt(registers->pnl0x78->text()),

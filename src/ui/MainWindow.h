@@ -86,6 +86,8 @@ class MainWindow : public QWidget, public LoopWindow {
   void seFrekvencaBranjaChange();
   void seDolzinaKodeChange();
   void btnDbgMaxUpdateClick();
+  // "Reset" of the frame statistics on the Encoder Position page.
+  void btnFrameStatisticsResetClick();
   // One shortcut, as decided on the release of a key.
   void FormKeyUp(int keyCode, bool shift, bool alt, bool ctrl);
 

@@ -34,6 +34,12 @@ void MainWindow::LoopTimerTimer() {
   LoopTimer.stop();
   const TickResult result = monitor_.LoopTimerTimer(*this);
   ApplyTickResult(result);
+  if (result.ran) position->ShowFrameStatistics(monitor_.Statistics, host_.TickCount());
+}
+
+void MainWindow::btnFrameStatisticsResetClick() {
+  monitor_.Statistics.Reset();
+  position->ShowFrameStatistics(monitor_.Statistics, host_.TickCount(), true);
 }
 
 void MainWindow::ApplyTickResult(const TickResult& r) {

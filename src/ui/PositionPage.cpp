@@ -9,6 +9,7 @@
 
 #include "biss/AccessLayer.h"
 #include "biss/FrameLengths.h"
+#include "monitor/FrameStatistics.h"
 #include "ui/Widgets.h"
 
 namespace meridot::ui {
@@ -40,6 +41,22 @@ PositionPage::PositionPage(AccessLayer& access, QWidget* parent) : QWidget(paren
   pnlCRCerror->setFixedSize(90, 24);
   lblEDSreportDataLen = MakeLabel(this, "lblEDSreportDataLen", "");
   lblEDSreportDataLen->setFont(mono);
+
+  grpFrameStatistics = MakeGroup(this, "grpFrameStatistics", " Frame statistics ");
+  const char* statisticNames[] = {"lblStatFrames",      "lblStatCrcErrors",         "lblStatTimeouts",
+                                  "lblStatErrorBits",   "lblStatWarningBits",       "lblStatTransportFailures",
+                                  "lblStatReidentifications", "lblStatRate"};
+  auto* st = new QGridLayout(grpFrameStatistics);
+  for (std::size_t i = 0; i < lblFrameStatistics.size(); ++i) {
+    lblFrameStatistics[i] = MakeLabel(grpFrameStatistics, statisticNames[i], "");
+    lblFrameStatistics[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    st->addWidget(lblFrameStatistics[i], static_cast<int>(i % 4), static_cast<int>(i / 4));
+  }
+  btnFrameStatisticsReset = MakeButton(grpFrameStatistics, "btnFrameStatisticsReset", "Reset",
+                                       "Count the frames again from now");
+  st->addWidget(btnFrameStatisticsReset, 0, 2, Qt::AlignTop | Qt::AlignRight);
+  st->setColumnStretch(0, 1);
+  st->setColumnStretch(1, 1);
 
   auto* f = new QGridLayout(frame);
   f->addWidget(new QLabel("Multiturn bits"), 0, 0);
@@ -74,9 +91,13 @@ PositionPage::PositionPage(AccessLayer& access, QWidget* parent) : QWidget(paren
   left->addWidget(scaling);
   left->addWidget(lblEDSreportDataLen);
   left->addStretch(1);
+  auto* right = new QVBoxLayout;
+  right->addWidget(readout);
+  right->addWidget(grpFrameStatistics);
+  right->addStretch(1);
   auto* all = new QHBoxLayout(this);
   all->addLayout(left, 1);
-  all->addWidget(readout, 3, Qt::AlignTop);
+  all->addLayout(right, 3);
 
   connect(sePosMTlen, &QSpinBox::valueChanged, this, &PositionPage::sePosMTlenChange);
   connect(sePosSTlen, &QSpinBox::valueChanged, this, &PositionPage::sePosSTlenChange);
@@ -113,6 +134,18 @@ void PositionPage::ShowSettings() {
   seNominator->setValue(s.Nominator);
   seDenominator->setValue(s.Denominator);
   edUnit->setText(QString::fromStdString(s.Unit));
+}
+
+void PositionPage::ShowFrameStatistics(const FrameStatistics& statistics, uint32_t now, bool force) {
+  constexpr uint32_t kEveryMs = 250;
+  if (!force && statisticsShown_ && now - statisticsShownAt_ < kEveryMs) return;
+  statisticsShown_ = true;
+  statisticsShownAt_ = now;
+  const std::vector<std::string> lines = FrameStatisticsLines(statistics, now);
+  for (std::size_t i = 0; i < lblFrameStatistics.size() && i < lines.size(); ++i) {
+    const QString text = QString::fromStdString(lines[i]);
+    if (lblFrameStatistics[i]->text() != text) lblFrameStatistics[i]->setText(text);
+  }
 }
 
 }  // namespace meridot::ui

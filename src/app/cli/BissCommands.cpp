@@ -9,6 +9,7 @@
 #include "biss/EdsDisplay.h"
 #include "biss/IdText.h"
 #include "biss/RegisterPage.h"
+#include "monitor/FrameStatistics.h"
 
 namespace meridot::cli {
 
@@ -124,6 +125,37 @@ std::string Milliseconds(double ms) {
   return buf;
 }
 
+void PrintStatistics(std::ostream& to, const FrameStatistics& statistics, uint32_t now) {
+  for (const std::string& line : FrameStatisticsLines(statistics, now)) to << line << '\n';
+}
+
+// After a lost frame, as the monitoring loop does: look for an encoder that
+// answers register 0x42 with a profile and identify it again; nobody there,
+// wait a little and throw away what trickles in.
+enum class Search { Found, NotYet, BoxLost };
+
+Search FindEncoder(Context& context, AccessLayer& layer, FrameStatistics& statistics) {
+  constexpr uint32_t kNobodyThereMs = 150;
+  if (layer.ReadRegisters(0x42, 1) && layer.RegisterBuffer[0] != 0) {
+    statistics.CountReidentification();
+    const DirectReadResult r = ReadDirectRegisters(layer);
+    if (r.ok && layer.EncoderType != kTypeBrenna) ReadEdsDisplay(layer);
+    if (layer.Position.ErrComm < -1) return Search::BoxLost;
+    // Without a whole identification the frame lengths are unknown: try again.
+    if (!r.ok || !layer.BissErrorText.empty()) {
+      context.err << "Error (" << layer.BissErrorText << ")\n";
+      return Search::NotYet;
+    }
+    return Search::Found;
+  }
+  if (layer.Position.ErrComm < -1) return Search::BoxLost;
+  context.host.Delay(kNobodyThereMs);
+  std::string stray;
+  context.link.transport.ReadReply(context.link.InterfaceHandle(), 100, stray);
+  context.link.transport.PurgeInput(context.link.InterfaceHandle());
+  return Search::NotYet;
+}
+
 }  // namespace
 
 int RunIdentify(Context& context) {
@@ -177,16 +209,66 @@ int RunPosition(Context& context) {
   if (!Identify(context, layer, r)) return kExitDevice;
 
   context.out << "Time(ms);RX;MT;ST;Error;\n";
+  FrameStatistics statistics;
   const double start = context.host.StopwatchMs();
   for (long long i = 0; i < count; ++i) {
     layer.ReadPosition();
     const TEncoderPosition& p = layer.Position;
+    statistics.Count(p, context.host.TickCount());
     const std::string error = FrameErrorText(p);
     context.out << Milliseconds(context.host.StopwatchMs() - start) << ";0x" << p.RxData << ';' << p.MT_value << ';'
                 << p.ST_value << ';' << error << ";\n";
     // A lost box or a silent encoder ends the recording after its line.
-    if (p.ErrComm != 0 || p.ErrTimeout) return kExitDevice;
+    if (p.ErrComm != 0 || p.ErrTimeout) {
+      context.out.flush();
+      PrintStatistics(context.err, statistics, context.host.TickCount());
+      return kExitDevice;
+    }
   }
+  context.out.flush();
+  PrintStatistics(context.err, statistics, context.host.TickCount());
+  return kExitOk;
+}
+
+int RunStats(Context& context) {
+  const char* usage = "stats [--seconds S]";
+  const Arguments a = Split(context.args, {"--seconds"});
+  if (!a.ok || !a.positional.empty()) return Usage(context, usage);
+  long long seconds = 10;
+  for (const auto& [name, value] : a.options) {
+    auto n = Number(context, "The time in seconds", value, 1, 86400);
+    if (!n) return Usage(context, usage);
+    seconds = *n;
+  }
+  if (!context.Connect()) return kExitDevice;
+  AccessLayer layer(context.link);
+  DirectReadResult r;
+  if (!Identify(context, layer, r)) return kExitDevice;
+
+  FrameStatistics statistics;
+  Host& host = context.host;
+  const uint32_t start = host.TickCount();
+  const uint64_t duration = static_cast<uint64_t>(seconds) * 1000;
+  bool connected = true;
+  bool boxLost = false;
+  while (!boxLost && host.TickCount() - start < duration) {
+    if (!connected) {
+      const Search found = FindEncoder(context, layer, statistics);
+      connected = found == Search::Found;
+      boxLost = found == Search::BoxLost;
+      continue;
+    }
+    layer.ReadPosition();
+    statistics.Count(layer.Position, host.TickCount());
+    const TEncoderPosition& p = layer.Position;
+    boxLost = p.ErrComm < -1;
+    connected = p.ErrComm == 0 && !p.ErrTimeout;
+  }
+  if (boxLost) {
+    PrintStatistics(context.out, statistics, host.TickCount());
+    return DeviceError(context, "the interface was lost (" + layer.BissErrorText + ")");
+  }
+  PrintStatistics(context.out, statistics, host.TickCount());
   return kExitOk;
 }
 

@@ -17,6 +17,7 @@ const std::vector<Command>& CommandTable() {
       {"identify", "         identify the encoder and print its identification", RunIdentify},
       {"eds", "              identify, then print the electronic data sheet", RunEds},
       {"position", "[--count N] identify, then read N frames (super-fast recording lines)", RunPosition},
+      {"stats", "[--seconds S] read frames for S seconds (10), then print the frame statistics", RunStats},
       {"read", "ADDR COUNT [--bank B]  read registers, bytes in hexadecimal", RunRead},
       {"write", "ADDR VALUE [--bank B] write one register", RunWrite},
       {"dump-banks", "FILE   write the direct registers and all banks to FILE (.csv)", RunDumpBanks},

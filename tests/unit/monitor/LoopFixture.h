@@ -47,12 +47,16 @@ class FakeLoopWindow : public LoopWindow {
     ++directReads;
     if (onReadDirect) onReadDirect();
   }
-  void btnReadEDSClick() override { ++edsReads; }
+  void btnReadEDSClick() override {
+    ++edsReads;
+    if (onReadEds) onReadEds();
+  }
 
   TickInput input;
   int directReads = 0;
   int edsReads = 0;
   std::function<void()> onReadDirect;
+  std::function<void()> onReadEds;
 };
 
 struct LoopFixture {
