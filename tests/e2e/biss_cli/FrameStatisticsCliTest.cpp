@@ -76,9 +76,9 @@ TEST(FrameStatisticsCli, StatsOnANoisyLine) {
   EXPECT_GT(f.timeouts, 0);
   EXPECT_GT(f.warningBits, 0);
   EXPECT_GT(f.transport, 0);  // the garbage replies
-  // Every time-out and every failed read loses the encoder; it is found again.
+  // Every time-out and every failed read loses the encoder; it is
+  // identified again (more than once when a fault hits the identification).
   EXPECT_GT(f.reident, 0);
-  EXPECT_LE(f.reident, f.timeouts + f.transport);
   EXPECT_GT(f.rate, 0);
 }
 
