@@ -11,12 +11,16 @@
 #include "record/ClipboardCopy.h"
 #include "tools/Host.h"
 #include "ui/ErrorMapPage.h"
+#include "ui/ConfigPages.h"
+#include "ui/HalgoConfigPage.h"
 #include "ui/IdentificationPage.h"
+#include "ui/KyrinConfigPage.h"
 #include "ui/LogoWidget.h"
 #include "ui/PageControl.h"
 #include "ui/PositionPage.h"
 #include "ui/PositionPanel.h"
 #include "ui/RegistersPage.h"
+#include "ui/SorelConfigPage.h"
 #include "ui/SystemConfigPage.h"
 #include "ui/UserMemoryPage.h"
 #include "ui/Widgets.h"
@@ -124,6 +128,10 @@ void MainWindow::BuildPages() {
   registers = new RegistersPage(access_, host_, formatSettings);
   registers->addLogLine = [this](const std::string& line) { AddLogLine(line); };
   BuildMemoryPages();
+  configPages = new ConfigPages(*this);
+  hooks.KyrinConfigRead = [this] { configPages->btnKyrinconfigReadClick(); };
+  hooks.HalgoConfigRead = [this] { configPages->btnHalgoConfigReadClick(); };
+  hooks.SorelConfigRead = [this] { configPages->btnSorelReadConfigClick(); };
   for (std::size_t i = 0; i < kPages.size(); ++i) {
     QWidget* page = nullptr;
     const auto name = kPages[i].name;
@@ -133,6 +141,9 @@ void MainWindow::BuildPages() {
     else if (name == "TabBissRegisters") page = registers;
     else if (name == "TabKyrinErrorMap") page = errorMap;
     else if (name == "TabUserMem") page = userMemory;
+    else if (name == "TabKyrinConfig") page = configPages->kyrin;
+    else if (name == "TabHalgoConfig") page = configPages->halgo;
+    else if (name == "TabSorelConfig") page = configPages->sorel;
     else {
       // Pages whose content comes later are plain, named pages for now.
       page = new QWidget;

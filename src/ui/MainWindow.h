@@ -33,6 +33,7 @@ struct EdsDisplay;
 namespace meridot::ui {
 
 class ErrorMapPage;
+class ConfigPages;
 class IdentificationPage;
 class LogoWidget;
 class PositionPanel;
@@ -121,6 +122,8 @@ class MainWindow : public QWidget, public LoopWindow {
   RegistersPage* registers;
   ErrorMapPage* errorMap;
   UserMemoryPage* userMemory;
+  // The Kyrin, Halgo and Sorel configuration pages and their handlers.
+  ConfigPages* configPages;
 
   WindowHooks hooks;
 

@@ -1,0 +1,53 @@
+#include "ui/SorelConfigPage.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "ui/ConfigPageParts.h"
+#include "ui/Widgets.h"
+
+namespace meridot::ui {
+
+SorelConfigPage::SorelConfigPage(QWidget* parent) : QWidget(parent) {
+  setObjectName("TabSorelConfig");
+  auto* config = MakeGroup(this, "grpSorelConfig", " Configuration ");
+  auto* grid = new QGridLayout(config);
+  edSorelZero = MakeEdit(config, "edSorelZero", "");
+  edSorelVelFilt = MakeEdit(config, "edSorelVelFilt", "");
+  cbSorelCountDir = MakeCheck(config, "cbSorelCountDir", "Invert direction");
+  edSorelLedOffTemp = MakeEdit(config, "edSorelLedOffTemp", "");
+  edSorelLedOnTemp = MakeEdit(config, "edSorelLedOnTemp", "");
+  edSorelWriteProt = MakeEdit(config, "edSorelWriteProt", "");
+  lblSorelWriteProt = MakeLabel(config, "lblSorelWriteProt", "");
+  AddConfigRow(grid, "lbl_edSorelZero", "Position Offset", edSorelZero);
+  AddConfigRow(grid, "lbl_edSorelVelFilt", "Velocity Filter Value", edSorelVelFilt);
+  grid->addWidget(cbSorelCountDir, grid->rowCount(), 1);
+  AddConfigRow(grid, "lbl_edSorelLedOffTemp", "LED off temperature", edSorelLedOffTemp);
+  AddConfigRow(grid, "lbl_edSorelLedOnTemp", "LED on temperature", edSorelLedOnTemp);
+  AddConfigRow(grid, "lbl_edSorelWriteProt", "Write Protect", edSorelWriteProt, lblSorelWriteProt);
+
+  lblSorelChecksum = MakeChecksumLabel(this, "lblSorelChecksum");
+  btnSorelReadConfig = MakeButton(this, "btnSorelReadConfig", "Read");
+  btnSorelWriteConfig = MakeButton(this, "btnSorelWriteConfig", "Write");
+  btnSorelResetFactory = MakeButton(this, "btnSorelResetFactory", "Reset to factory settings");
+
+  const ZeroPresetGroup zero = MakeZeroPresetGroup(this, "grpSorelZero", "btnSorelSetZero", "lblSorelZeroStatus");
+  btnSorelSetZero = zero.setZero;
+  lblSorelZeroStatus = zero.status;
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(btnSorelReadConfig);
+  buttons->addWidget(btnSorelWriteConfig);
+  buttons->addStretch();
+  buttons->addWidget(btnSorelResetFactory);
+  auto* left = new QVBoxLayout;
+  left->addWidget(config);
+  left->addWidget(lblSorelChecksum);
+  left->addLayout(buttons);
+  left->addStretch();
+  auto* page = new QHBoxLayout(this);
+  page->addLayout(left, 3);
+  page->addWidget(zero.group, 2, Qt::AlignTop);
+}
+
+}  // namespace meridot::ui
