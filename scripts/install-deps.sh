@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev libqt6charts6-dev libqt6opengl6-dev libqt6svg6-dev
   libgtest-dev libgmock-dev libbenchmark-dev libemf-dev
   xvfb xauth fonts-dejavu-core
+  clang libclang-rt-14-dev
   help2man dpkg-dev file lintian
 )
 
