@@ -4,6 +4,7 @@
 #include "app/cli/ConfigCommands.h"
 #include "app/cli/LinkCommands.h"
 #include "app/cli/MemoryCommands.h"
+#include "app/cli/StatusCommand.h"
 
 namespace meridot::cli {
 
@@ -31,6 +32,8 @@ const std::vector<Command>& CommandTable() {
       {"zero", "[--yes] [--lock-encoder]  set zero at the present position (and the multiturn counter to 0)", RunZero},
       {"multiturn", "VALUE  preset the multiturn counter", RunMultiturn},
       {"factory-reset", "--yes  reset the encoder to factory settings", RunFactoryReset},
+      {"status", "[--persistent] [--clear]  identify, read the status page once (--clear: then clear the persistent status)",
+       RunStatus},
   };
   return table;
 }
