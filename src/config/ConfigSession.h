@@ -61,12 +61,18 @@ enum class ConfigOutcome {
 class BusyCursor {
  public:
   explicit BusyCursor(Host& host) : host_(host) { host_.SetBusyCursor(true); }
-  ~BusyCursor() { host_.SetBusyCursor(false); }
+  ~BusyCursor() { Release(); }
+  // Restores the cursor before the end (before a message, for instance).
+  void Release() {
+    if (busy_) host_.SetBusyCursor(false);
+    busy_ = false;
+  }
   BusyCursor(const BusyCursor&) = delete;
   BusyCursor& operator=(const BusyCursor&) = delete;
 
  private:
   Host& host_;
+  bool busy_ = true;
 };
 
 inline constexpr const char* kWriteProtectedText = "Encoder is write protected.";

@@ -128,6 +128,7 @@ ConfigOutcome SetZeroKyrinHalgo(ConfigSession& s, ConfigPage page) {
   const uint64_t range = SingleturnRange(a.StLength);
   a.ReadPosition();
   if (const std::string errors = ZeroPresetErrors(a); !errors.empty()) {
+    busy.Release();
     s.Inform(errors);
     return ConfigOutcome::Refused;
   }
@@ -174,6 +175,7 @@ ConfigOutcome SetZeroSorel(ConfigSession& s) {
   const uint64_t range = SingleturnRange(a.StLength);
   a.ReadPosition();
   if (const std::string errors = ZeroPresetErrors(a); !errors.empty()) {
+    busy.Release();
     s.Inform(errors);
     return ConfigOutcome::Refused;
   }
