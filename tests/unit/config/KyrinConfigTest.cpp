@@ -222,16 +222,22 @@ TEST(KyrinWrite, WriteProtectGuard) {
     w.host().confirmAnswers = c.answers;
     EXPECT_EQ(WriteKyrinConfig(w.s()), c.outcome) << c.edit;
     EXPECT_EQ(!w.host().messages.empty(), c.informed) << c.edit;
-    if (c.informed) EXPECT_EQ(w.host().messages[0].text, "Encoder is write protected.");
+    if (c.informed) {
+      EXPECT_EQ(w.host().messages[0].text, "Encoder is write protected.");
+    }
     EXPECT_EQ(!w.host().confirmations.empty(), c.asked) << c.edit;
-    if (c.asked)
+    if (c.asked) {
       EXPECT_EQ(w.host().confirmations[0],
                 "Encoder Write Protect register contents is not 0xA6.\r\n"
                 "This operation will irreversibly lock the encoder!\r\nAre you sure?");
-    if (c.outcome == ConfigOutcome::Declined) EXPECT_TRUE(w.sent().empty());
+    }
+    if (c.outcome == ConfigOutcome::Declined) {
+      EXPECT_TRUE(w.sent().empty());
+    }
     // An empty edit leaves register 0x2E alone.
-    if (c.outcome == ConfigOutcome::Done)
+    if (c.outcome == ConfigOutcome::Done) {
       EXPECT_EQ(w.Sent("Ws166:046") || w.Sent("Ws000:046"), std::string(c.edit) != "") << c.edit;
+    }
     EXPECT_FALSE(w.host().busy);
   }
 }
