@@ -193,10 +193,13 @@ std::string CheckAssignment(Assignment& a) {
   return {};
 }
 
-// The page that serves the identified encoder, or nothing (with the reason printed).
-std::optional<ConfigPage> PageFor(Context& context, const AccessLayer& a) {
+// The page that serves the identified encoder, or nothing (with the reason
+// printed). Kyrin-2 OLD and Tavo reach the Kyrin page, whose reset to factory
+// they may use; its other operations need configuration registers.
+std::optional<ConfigPage> PageFor(Context& context, const AccessLayer& a, bool withoutRegisters) {
   const uint8_t type = a.EncoderType;
   if (type == kTypeKyrin2Old || type == kTypeTavo) {
+    if (withoutRegisters) return ConfigPage::Kyrin;
     context.err << "Error: " << kNoConfigRegistersText << '\n';
     return std::nullopt;
   }
@@ -222,7 +225,7 @@ struct ConfigRun {
   }
 
   // Connects and identifies; false with the reason printed.
-  bool Start() {
+  bool Start(bool withoutRegisters = false) {
     if (!context.Connect()) return false;
     const DirectReadResult r = ReadDirectRegisters(access);
     if (!r.ok) {
@@ -231,7 +234,7 @@ struct ConfigRun {
     }
     for (const std::string& line : r.messages) context.err << line << '\n';
     for (const std::string& line : ReadEdsDisplay(access).logLines) context.err << line << '\n';
-    const auto p = PageFor(context, access);
+    const auto p = PageFor(context, access, withoutRegisters);
     if (!p) return false;
     page = *p;
     return true;
@@ -373,7 +376,7 @@ int RunFactoryReset(Context& context) {
     return kExitDevice;
   }
   ConfigRun run(context, *args);
-  if (!run.Start()) return kExitDevice;
+  if (!run.Start(true)) return kExitDevice;
   const ConfigOutcome outcome = ResetToFactory(run.session, run.page);
   context.out << FlagHost::OneLine(run.ZeroStatus()) << '\n';
   return run.Exit(outcome, "the encoder was not reset to factory settings");

@@ -201,6 +201,9 @@ TEST_F(CliConfig, TypesWithoutConfigurationAreRefused) {
       EXPECT_NE(err.str().find("This encoder type has no configuration registers."), std::string::npos);
       for (const std::string& c : device.sent) EXPECT_NE(c, "Ws180:072");
     }
+    // Reset to factory stays open to them, as on the window's Kyrin page.
+    EXPECT_EQ(Run({"factory-reset", "--yes"}), 0) << profile << err.str();
+    EXPECT_TRUE(Sent("Ws114:073"));
   }
 }
 
