@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <chrono>
 
+#include "ui/LongMessage.h"
+
 namespace meridot::ui {
 
 QtHost::QtHost() : random_(static_cast<uint32_t>(QDateTime::currentMSecsSinceEpoch())) { stopwatch_.start(); }
@@ -50,6 +52,10 @@ void QtHost::ShowMessage(MessageKind kind, const std::string& text) {
   if (Terminating()) return;  // no box over a window that is going away
   const QString t = QString::fromStdString(text);
   const QString title = QCoreApplication::applicationName();
+  const QMessageBox::Icon icon = kind == MessageKind::Error     ? QMessageBox::Critical
+                                 : kind == MessageKind::Warning ? QMessageBox::Warning
+                                                                : QMessageBox::Information;
+  if (ShowLongMessage(window_, icon, title, t)) return;
   switch (kind) {
     case MessageKind::Information: QMessageBox::information(window_, title, t); break;
     case MessageKind::Warning: QMessageBox::warning(window_, title, t); break;

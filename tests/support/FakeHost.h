@@ -55,7 +55,11 @@ class FakeHost : public Host {
   }
   void SetClipboardText(const std::string& text) override { clipboard = text; }
   void Beep() override { ++beeps; }
-  void ProcessEvents() override { ++eventRounds; }
+  void ProcessEvents() override {
+    ++eventRounds;
+    if (onProcessEvents) onProcessEvents();
+  }
+  bool Terminating() const override { return terminating; }
   void SetBusyCursor(bool busy) override { this->busy = busy; }
   uint32_t Random(uint32_t range) override { return range == 0 ? 0 : (randomState = randomState * 1103515245u + 12345u) % range; }
 
@@ -91,6 +95,8 @@ class FakeHost : public Host {
   std::string lastSaveName, lastSaveFilter;
   int lastSaveFilterIndex = 0;
   std::function<void(uint32_t)> onDelay;
+  std::function<void()> onProcessEvents;
+  bool terminating = false;
 
  private:
   static std::optional<FileDialogResult> Next(std::deque<std::optional<FileDialogResult>>& q) {

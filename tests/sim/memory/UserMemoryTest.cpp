@@ -260,6 +260,23 @@ TEST_F(UserMemory, TestStopsAtTheFirstDifference) {
   EXPECT_TRUE(access.BissErrorText.ends_with(", Read 0")) << access.BissErrorText;
 }
 
+TEST_F(UserMemory, TestStopsAtOnceWhenTheApplicationCloses) {
+  Start("kyrin2");
+  int rounds = 0;
+  host.onProcessEvents = [&] { host.terminating = ++rounds == 3; };
+  LogTraffic();
+  const UserMemoryTestOutcome outcome = Test();
+  EXPECT_TRUE(outcome.stopped);
+  EXPECT_FALSE(outcome.passed);
+  EXPECT_EQ(outcome.logLine, "");
+  EXPECT_EQ(outcome.result, "Test in progress...\r\nRun: 1\r\nWrite Bank: 36");
+  // Nothing after the third bank's write.
+  const std::string sent = Sent();
+  EXPECT_TRUE(sent.ends_with("Wcn64:000\n"));
+  EXPECT_EQ(sent.substr(sent.rfind("Ws"), 10), "Ws036:064\n");
+  EXPECT_FALSE(host.busy);
+}
+
 TEST_F(UserMemory, DeclinedTestTouchesNothing) {
   Start("kyrin2");
   host.confirmAnswers.push_back(false);

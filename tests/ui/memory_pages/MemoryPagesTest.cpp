@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QTabBar>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +17,8 @@
 #include "../window_sim/EmulatedWindow.h"
 #include "RunProgram.h"
 #include "ui/ErrorMapPage.h"
+#include "ui/LongMessage.h"
+#include "ui/QtHost.h"
 #include "ui/SystemConfigPage.h"
 #include "ui/UserMemoryPage.h"
 #include "ui/Widgets.h"
@@ -106,6 +112,21 @@ TEST_F(MemoryPages, ReadShowsPointsChecksumsAndVerdict) {
   EXPECT_EQ(ColourOf(map().lblErrMapChecksum), QColor(255, 91, 91));
 }
 
+TEST_F(MemoryPages, DoubleClickSavesTheChart) {
+  Open("kyrin2");
+  ShowPage("TabKyrinErrorMap");
+  map().btnKyrinErrMapReadClick();
+  map().ChartErrMap->resize(600, 400);
+  host.saveAnswers.push_back(FileDialogResult{Path("map"), 2});  // no extension, BMP filter
+  QWidget* viewport = map().ChartErrMap->viewport();
+  QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(50, 50), viewport->mapToGlobal(QPointF(50, 50)),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(viewport, &click);
+  EXPECT_EQ(host.dialogTitles, std::vector<std::string>{"Save chart image"});
+  EXPECT_GT(fs::file_size(Path("map.bmp")), 600u * 400u);
+  EXPECT_TRUE(host.messages.empty());
+}
+
 TEST_F(MemoryPages, FailedReadKeepsButtonFaceAndLogs) {
   Open("kyrin2");
   ShowPage("TabKyrinErrorMap");
@@ -195,6 +216,33 @@ TEST_F(MemoryPages, LoadAndTestThroughThePage) {
   EXPECT_TRUE(w->systemConfig->rbEncoderPowerOn->isChecked());
   for (int bank = 34; bank <= 41; ++bank) EXPECT_EQ(box->encoder()->StoredBank(bank), sim::Bank{}) << bank;
   user().grab().save(QString::fromStdString(Path("../meridot-usermem-page.png")));
+}
+
+}  // namespace
+}  // namespace meridot::ui::testing
+
+namespace meridot::ui::testing {
+namespace {
+
+TEST(LongMessages, ManyLinesGoToTheDetails) {
+  QString text = "Errors were encountered:\r\n";
+  for (int n = 1; n <= 100000; ++n) text += QString("Ignoring data at line %1: x\r\n").arg(n);
+  QtHost host;
+  QString shown, details;
+  QTimer::singleShot(0, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      shown = box->text();
+      details = box->detailedText();
+      box->accept();
+    }
+  });
+  host.ShowMessage(MessageKind::Error, text.toStdString());
+  EXPECT_EQ(details, QString(text).remove('\r'));  // the details show lines, without their CR
+  EXPECT_EQ(shown.count('\n'), kMessageBoxLines);
+  EXPECT_TRUE(shown.endsWith("... and 99976 more lines (Show Details...)")) << shown.right(80).toStdString();
+  EXPECT_TRUE(shown.startsWith("Errors were encountered:\r\nIgnoring data at line 1: x\r\n"));
+  // A short message is an ordinary box.
+  EXPECT_EQ(LongMessageHead("one\r\ntwo\r\n"), QString());
 }
 
 }  // namespace
