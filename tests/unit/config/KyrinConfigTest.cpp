@@ -360,6 +360,22 @@ TEST(KyrinEmulator, WrittenValuesSurviveStoreAndPowerCycle) {
   }
 }
 
+TEST(KyrinEmulator, BoxUnpluggedMidWriteStoresNothing) {
+  ConfigWorld w("kyrin4");
+  ASSERT_TRUE(ReadKyrinConfig(w.s()));
+  const auto stored = w.encoder().StoredBank(3);
+  w.view.edKC_ZeroOffset = "99";
+  w.rec.device.onCommand = [&](const std::string& c) {
+    if (c == "Ws000:001") w.box->Unplug();
+  };
+  EXPECT_EQ(WriteKyrinConfig(w.s()), ConfigOutcome::Failed);
+  ASSERT_EQ(w.log.size(), 1u);
+  EXPECT_TRUE(w.log[0].starts_with("Error (USB Comm Err ")) << w.log[0];
+  EXPECT_FALSE(w.Sent("Ws180:072"));
+  w.box->Replug();
+  EXPECT_EQ(w.encoder().StoredBank(3), stored);
+}
+
 TEST(KyrinEmulator, LockingTheEncoderIsForGood) {
   ConfigWorld w("kyrin2-fw2.5");
   ASSERT_TRUE(ReadKyrinConfig(w.s()));

@@ -21,6 +21,7 @@ class RecordingDevice : public CommandDevice {
 
   std::string Exchange(std::string_view command) override {
     sent.emplace_back(command);
+    if (onCommand) onCommand(sent.back());
     if (auto it = replies.find(sent.back()); it != replies.end()) return it->second + "\r";
     if (inner_) return inner_->Exchange(command);
     // Without a device: every write succeeds, every read gives zeros, the
@@ -36,6 +37,8 @@ class RecordingDevice : public CommandDevice {
   }
   bool Plugged() const override { return inner_ ? inner_->Plugged() : true; }
 
+  // Called with every command before it is answered.
+  std::function<void(const std::string&)> onCommand;
   // Commands sent since the last Clear().
   std::vector<std::string> sent;
   // Fixed replies (without the CR) that take precedence over the device.
