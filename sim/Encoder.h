@@ -154,6 +154,7 @@ class Encoder {
   bool calTimedOut_ = false;
   uint8_t calCounter_ = 0;
   uint32_t calResult_ = 0;  // status bits above the counter
+  bool calStored_ = false;  // a successful calibration is in use (8-bit status: bit 6 after a power-up)
   uint16_t calEccentricity_ = 0, calAngle_ = 0;
   int16_t calShift_ = 0;
   uint16_t cycleTime_ = 1000;

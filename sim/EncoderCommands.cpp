@@ -51,6 +51,8 @@ void Encoder::SetSupply(bool on) {
   powerTick_ = now();
   ++powerUps_;
   ram_ = nv_;
+  // The 8-bit status reports a stored calibration from the next start on.
+  if (calStored_ && !layout_.fw4) calResult_ = 1u << 6;
 }
 
 void Encoder::SetSpeed(double unitsPerMinute) { motion_.SetSpeed(unitsPerMinute, now()); }
@@ -176,6 +178,7 @@ void Encoder::FactoryReset() {
   }
   mtOffset_ = 0;
   calResult_ = 0;
+  calStored_ = false;
   calEccentricity_ = calAngle_ = 0;
   calShift_ = 0;
 }
@@ -218,7 +221,9 @@ void Encoder::FinishSelfCalibration() {
   calEccentricity_ = 12;
   calAngle_ = static_cast<uint16_t>(137 + random_() % 7);
   calShift_ = -8;
-  calResult_ = wide ? ((1u << 4) | (1u << 20)) : (1u << 6);
+  calStored_ = true;
+  // The 8-bit status of a success is the counter alone.
+  calResult_ = wide ? ((1u << 4) | (1u << 20)) : 0;
 }
 
 }  // namespace meridot::sim

@@ -10,8 +10,9 @@
 #include "biss/RegisterPage.h"
 #include "record/ClipboardCopy.h"
 #include "tools/Host.h"
-#include "ui/ErrorMapPage.h"
+#include "ui/CalibrationPage.h"
 #include "ui/ConfigPages.h"
+#include "ui/ErrorMapPage.h"
 #include "ui/HalgoConfigPage.h"
 #include "ui/IdentificationPage.h"
 #include "ui/KyrinConfigPage.h"
@@ -132,6 +133,7 @@ void MainWindow::BuildPages() {
   hooks.KyrinConfigRead = [this] { configPages->btnKyrinconfigReadClick(); };
   hooks.HalgoConfigRead = [this] { configPages->btnHalgoConfigReadClick(); };
   hooks.SorelConfigRead = [this] { configPages->btnSorelReadConfigClick(); };
+  calibration = new CalibrationPage(access_, monitor_, host_);
   for (std::size_t i = 0; i < kPages.size(); ++i) {
     QWidget* page = nullptr;
     const auto name = kPages[i].name;
@@ -144,6 +146,7 @@ void MainWindow::BuildPages() {
     else if (name == "TabKyrinConfig") page = configPages->kyrin;
     else if (name == "TabHalgoConfig") page = configPages->halgo;
     else if (name == "TabSorelConfig") page = configPages->sorel;
+    else if (name == "TabCalibration") page = calibration;
     else {
       // Pages whose content comes later are plain, named pages for now.
       page = new QWidget;
@@ -165,11 +168,35 @@ void MainWindow::BuildPages() {
   connect(registers, &RegistersPage::readDirectClicked, this, &MainWindow::btnReadDirectClick);
   connect(identification->btnReadEDS, &QPushButton::clicked, this, &MainWindow::btnReadEDSClick);
   connect(position->btnFrameStatisticsReset, &QPushButton::clicked, this, &MainWindow::btnFrameStatisticsResetClick);
+  ConnectCalibrationPage();
   connect(identification->btnCopyIdentification, &QPushButton::clicked, this, [this] {
     CopyTextToClipboard(host_, IdentificationCopyText(FromQt(identification->pnlEncoderType->text()),
                                                       access_.Signature, FromQt(registers->pnl0x78->text()),
                                                       FromQt(registers->pnl0x44->text())));
   });
+}
+
+void MainWindow::ConnectCalibrationPage() {
+  monitor_.Hooks.SelfCalibrationProgress = [this](TickContext& ctx) { return calibration->SelfCalibrationStep(ctx); };
+  calibration->window.stopLoop = [this] { LoopTimer.stop(); };
+  calibration->window.startLoop = [this] { LoopTimer.start(); };
+  // Only the tabs are locked: the controls of the page in front stay usable.
+  calibration->window.pageControl = [this](bool enabled) {
+    const int current = Page->currentIndex();
+    for (int i = 0; i < Page->count(); ++i)
+      if (i != current) Page->setTabEnabled(i, enabled);
+  };
+  calibration->window.log = [this](const std::string& line) { AddLogLine(line); };
+  // The read of the connected family, so that the edits show what the
+  // encoder now holds.
+  calibration->window.configReads = [this] {
+    const uint8_t type = access_.EncoderType;
+    const std::function<void()>* read = IsKyrin(type)   ? &hooks.KyrinConfigRead
+                                        : IsHalgo(type) ? &hooks.HalgoConfigRead
+                                        : IsSorel(type) ? &hooks.SorelConfigRead
+                                                        : nullptr;
+    if (read && *read) (*read)();
+  };
 }
 
 void MainWindow::PlacePages() {

@@ -34,6 +34,7 @@ namespace meridot::ui {
 
 class ErrorMapPage;
 class ConfigPages;
+class CalibrationPage;
 class IdentificationPage;
 class LogoWidget;
 class PositionPanel;
@@ -124,6 +125,7 @@ class MainWindow : public QWidget, public LoopWindow {
   UserMemoryPage* userMemory;
   // The Kyrin, Halgo and Sorel configuration pages and their handlers.
   ConfigPages* configPages;
+  CalibrationPage* calibration;
 
   WindowHooks hooks;
 
@@ -155,6 +157,7 @@ class MainWindow : public QWidget, public LoopWindow {
   void BuildFrame();
   void BuildPages();
   void BuildMemoryPages();
+  void ConnectCalibrationPage();
   void PlacePages();
   void FormCreate();
   void InterfaceFound(const InterfaceSearch::Attempt& attempt);

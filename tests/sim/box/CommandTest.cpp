@@ -78,10 +78,12 @@ TEST_F(Commands, SelfCalibrationIsSilentThenDone) {
   host.Advance(2500);
   const int status = Read(0x52, 1).at(0);
   EXPECT_EQ(status & 3, (start + 1) & 3);
-  EXPECT_TRUE(status & (1 << 6));  // saved and active
+  EXPECT_EQ(status & ~3, 0);  // a success is the counter alone
   const auto b0 = Bank(0);
   EXPECT_GT(BE(b0, 0x1B, 2), 0);   // ring eccentricity
   EXPECT_EQ(Sum63(b0), b0[63]);
+  PowerCycle();  // from the next start on: saved and active
+  EXPECT_EQ(Read(0x52, 1).at(0), ((start + 1) & 3) | (1 << 6));
 }
 
 TEST_F(Commands, Fw4SelfCalibrationReportsInBank4) {
