@@ -237,12 +237,18 @@ TEST(LongMessages, ManyLinesGoToTheDetails) {
     }
   });
   host.ShowMessage(MessageKind::Error, text.toStdString());
-  EXPECT_EQ(details, QString(text).remove('\r'));  // the details show lines, without their CR
+  // The details show the first 2000 lines (without their CR) and how many more there are.
+  EXPECT_EQ(details.count('\n'), kMessageDetailLines);
+  EXPECT_TRUE(details.startsWith("Errors were encountered:\nIgnoring data at line 1: x\n"));
+  EXPECT_TRUE(details.endsWith("Ignoring data at line 1999: x\n... and 98001 more lines")) << details.right(80).toStdString();
   EXPECT_EQ(shown.count('\n'), kMessageBoxLines);
   EXPECT_TRUE(shown.endsWith("... and 99976 more lines (Show Details...)")) << shown.right(80).toStdString();
   EXPECT_TRUE(shown.startsWith("Errors were encountered:\r\nIgnoring data at line 1: x\r\n"));
   // A short message is an ordinary box.
   EXPECT_EQ(LongMessageHead("one\r\ntwo\r\n"), QString());
+  // A few hundred lines keep all of them in the details.
+  const QString some = QString("line\n").repeated(300);
+  EXPECT_EQ(LongMessageDetails(some), some);
 }
 
 }  // namespace
