@@ -138,7 +138,7 @@ TEST_F(UserMemory, AFailedBankWriteStopsTheLoadWithoutStoring) {
   EXPECT_EQ(MessageTexts(), (std::vector<std::string>{kLoadErrors + outcome.errors, "Sucessfully written banks: 34, "}));
 }
 
-TEST_F(UserMemory, CancelledLoadStillReportsNoBanks) {
+TEST_F(UserMemory, CancelledDialogs) {
   Start("kyrin2");
   LogTraffic();
   const UserMemoryLoadOutcome outcome = LoadUserMemory(access, host, {});
@@ -146,6 +146,15 @@ TEST_F(UserMemory, CancelledLoadStillReportsNoBanks) {
   EXPECT_EQ(host.dialogTitles, std::vector<std::string>{"Load user memmory data"});
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Sucessfully written banks: "});
   EXPECT_EQ(Sent(), "");
+  // A cancelled save still ends with "Reading finished." and reads no bank.
+  host.messages.clear();
+  const UserMemorySaveOutcome save =
+      SaveUserMemory(access, host, panels, [&](const std::string& t) { status.push_back(t); });
+  EXPECT_EQ(save.path, "");
+  EXPECT_EQ(status, std::vector<std::string>{"Reading finished."});
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(Sent().find("Ws034:064"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_empty(dir));
 }
 
 TEST_F(UserMemory, RangeRules) {
