@@ -99,7 +99,6 @@ TEST_F(MemoryPages, ReadShowsPointsChecksumsAndVerdict) {
   EXPECT_EQ(map().SeriesErrMapZelen->count(), 512);
   EXPECT_TRUE(map().lblErrMapChecksum->text().startsWith("Checksum:\nPage  8: ")) << map().lblErrMapChecksum->text().toStdString();
   EXPECT_EQ(ColourOf(map().lblErrMapChecksum), QColor(174, 255, 215));
-  map().grab().save(QString::fromStdString(Path("../meridot-errormap-page.png")));
 
   // One bank changed without its checksum: light red.
   box->encoder()->WriteRegister(0x40, 11);
@@ -215,7 +214,6 @@ TEST_F(MemoryPages, LoadAndTestThroughThePage) {
   EXPECT_TRUE(user().btnTestUserMem->isEnabled());
   EXPECT_TRUE(w->systemConfig->rbEncoderPowerOn->isChecked());
   for (int bank = 34; bank <= 41; ++bank) EXPECT_EQ(box->encoder()->StoredBank(bank), sim::Bank{}) << bank;
-  user().grab().save(QString::fromStdString(Path("../meridot-usermem-page.png")));
 }
 
 }  // namespace
