@@ -1,6 +1,7 @@
 #include "app/cli/BankCommands.h"
 #include "app/cli/Cli.h"
 #include "app/cli/BissCommands.h"
+#include "app/cli/CalibrateCommand.h"
 #include "app/cli/ConfigCommands.h"
 #include "app/cli/LinkCommands.h"
 #include "app/cli/MemoryCommands.h"
@@ -34,6 +35,8 @@ const std::vector<Command>& CommandTable() {
       {"factory-reset", "--yes  reset the encoder to factory settings", RunFactoryReset},
       {"status", "[--persistent] [--clear]  identify, read the status page once (--clear: then clear the persistent status)",
        RunStatus},
+      {"calibrate", "[--arc DEG] [--timeout S]  start self-calibration, wait for it, print the results (exit 0: successful)",
+       RunCalibrate},
   };
   return table;
 }

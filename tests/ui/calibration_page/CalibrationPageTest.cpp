@@ -3,11 +3,14 @@
 // closing the window during the wait. With MERIDOT_SCREENSHOT_DIR set, the
 // page after a successful and after a failed calibration is saved there.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTabBar>
+#include <QTimer>
 
 #include "../window_sim/EmulatedWindow.h"
 #include "monitor/SelfCalPanels.h"
 #include "ui/CalibrationPage.h"
+#include "ui/QtHost.h"
 #include "ui/SystemConfigPage.h"
 #include "ui/Widgets.h"
 #include "window/Pages.h"
@@ -227,6 +230,38 @@ TEST_F(Calibration, TextThatIsNoNumberIsRefusedWithAMessage) {
   EXPECT_TRUE(w->monitor().EncoderConnected);
   EXPECT_FALSE(box->encoder()->Calibrating());
   EXPECT_TRUE(w->LoopTimer.isActive());
+}
+
+}  // namespace
+}  // namespace meridot::ui
+
+namespace meridot::ui {
+namespace {
+
+// The real clock and the Qt host: an encoder that stops answering keeps the
+// wait going until its 42 s deadline, unless the window closes.
+TEST(CalibrationOnTheRealClock, ClosingTheWindowEndsTheWait) {
+  QtHost host;
+  auto box = sim::MakeBox("kyrin2", host, 7);
+  DeviceOpener opener(*box, host);
+  MainWindow w(host, opener, [] { return std::vector<std::string>{"sim"}; });
+  QObject::connect(&w, &MainWindow::closing, [&host] { host.SetTerminating(); });
+  w.show();
+  w.initTimerTimer();
+  w.LoopTimerTimer();
+  ASSERT_TRUE(w.monitor().EncoderConnected);
+  w.ActivatePage(*window::PageIndex("TabCalibration"));
+  w.calibration->edCAL_timeout->setText("40");
+
+  QTimer::singleShot(200, &w, [&] { box->SetFault("noreply", 1.0); });
+  QTimer::singleShot(600, &w, [&] { w.close(); });
+  QElapsedTimer clock;
+  clock.start();
+  w.calibration->btnKC_StartCal->click();
+  EXPECT_FALSE(w.calibration->waiting());
+  EXPECT_TRUE(host.Terminating());
+  EXPECT_LT(clock.elapsed(), 20000);  // far from the 42 s deadline
+  EXPECT_FALSE(w.LoopTimer.isActive());
 }
 
 }  // namespace
