@@ -4,6 +4,7 @@
 // page after a successful and after a failed calibration is saved there.
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QTimer>
 
@@ -134,7 +135,14 @@ TEST_F(Calibration, Kyrin2SucceedsAndTheLoopShowsTheVerdict) {
 
 TEST_F(Calibration, ShortTimeoutFailsWithTheEncodersVerdict) {
   Connect("kyrin2");
-  ClickStart("360", "2");
+  auto* zero = qobject_cast<QLineEdit*>(w->Control("edKC_ZeroOffset"));
+  ASSERT_NE(zero, nullptr);
+  zero->clear();
+  ClickStart("270", "2");
+  // The configuration read after the wait shows what the encoder holds.
+  EXPECT_EQ(zero->text(), "0");
+  EXPECT_EQ(page->edCAL_arc->text(), "270");
+  EXPECT_EQ(page->edCAL_timeout->text(), "2");
   EXPECT_EQ(page->progBarCal->maximum(), 20);
   EXPECT_EQ(page->resultPanels[static_cast<std::size_t>(SelfCalPanel::Timeout)]->text(),
             "Timeout - 2 seconds expired");
