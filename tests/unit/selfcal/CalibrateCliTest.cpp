@@ -76,6 +76,13 @@ TEST_F(CalibrateCli, FailedCalibrationExitsOneWithTheVerdict) {
       << out.str();
 }
 
+TEST_F(CalibrateCli, SorelLinearGivesNoVerdict) {
+  // The encoder calibrates, but its status is not decoded: nothing says it succeeded.
+  EXPECT_EQ(Run("sorel-linear", {}), 1);
+  EXPECT_TRUE(out.str().ends_with("\nSelf-cal status: 0x00000000\n")) << out.str();
+  EXPECT_NE(err.str().find("Note: Sorel Linear encoders report no calibration verdict\n"), std::string::npos);
+}
+
 TEST_F(CalibrateCli, TheDeadlineFollowsTheByteWritten) {
   EXPECT_EQ(Run("kyrin4", {"--timeout", "300"}), 0) << err.str();
   EXPECT_NE(err.str().find("Calibrating: 0.0 s elapsed, deadline 46.2 s\n"), std::string::npos) << err.str();
