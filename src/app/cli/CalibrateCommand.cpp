@@ -110,9 +110,10 @@ int RunCalibrate(Context& context) {
   uint32_t shown = UINT32_MAX;
   const std::string deadline = Seconds(start.deadlineMs);
   WaitForSelfCalibration(access, context.host, startTick, start.deadlineMs, [&](uint32_t elapsedMs) {
+    // One line per whole second that has passed.
     if (elapsedMs / 1000 == shown) return;
     shown = elapsedMs / 1000;
-    context.err << "Calibrating: " << Seconds(elapsedMs) << " elapsed, deadline " << deadline << '\n';
+    context.err << "Calibrating: " << shown << " s elapsed, deadline " << deadline << '\n';
   });
   SettleAfterSelfCalibration(access, context.host);
 

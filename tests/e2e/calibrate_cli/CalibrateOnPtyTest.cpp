@@ -29,7 +29,7 @@ TEST(CalibrateOnPty, SuccessThenAFailedRunWithAShortTimeout) {
                         "Ring eccentricity: 12 µm\n"),
             std::string::npos)
       << ok.out;
-  EXPECT_NE(ok.err.find("Calibrating: 2.0 s elapsed, deadline 10.5 s\n"), std::string::npos) << ok.err;
+  EXPECT_NE(ok.err.find("Calibrating: 2 s elapsed, deadline 10.5 s\n"), std::string::npos) << ok.err;
 
   // The encoder kept its counter: the next start records 1 and waits for 2.
   const ProgramResult failed = Calibrate(sim, {"--timeout", "2"});

@@ -56,8 +56,8 @@ TEST_F(CalibrateCli, SuccessfulCalibrationOfEachFamily) {
     EXPECT_EQ(Run(c.profile, {}), 0) << c.profile << "\n" << err.str();
     EXPECT_EQ(out.str(), c.out) << c.profile;
     // The emulator is busy for 3 s: a line for each second on standard error.
-    EXPECT_NE(err.str().find("Calibrating: 0.0 s elapsed, deadline 10.5 s\n"), std::string::npos) << err.str();
-    EXPECT_NE(err.str().find("Calibrating: 2.0 s elapsed, deadline 10.5 s\n"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("Calibrating: 0 s elapsed, deadline 10.5 s\n"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("Calibrating: 2 s elapsed, deadline 10.5 s\n"), std::string::npos) << err.str();
   }
 }
 
@@ -85,7 +85,7 @@ TEST_F(CalibrateCli, SorelLinearGivesNoVerdict) {
 
 TEST_F(CalibrateCli, TheDeadlineFollowsTheByteWritten) {
   EXPECT_EQ(Run("kyrin4", {"--timeout", "300"}), 0) << err.str();
-  EXPECT_NE(err.str().find("Calibrating: 0.0 s elapsed, deadline 46.2 s\n"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("Calibrating: 0 s elapsed, deadline 46.2 s\n"), std::string::npos) << err.str();
 }
 
 TEST_F(CalibrateCli, ParametersATypeDoesNotTakeAreNamed) {
