@@ -22,6 +22,10 @@
 #include "ui/PositionPanel.h"
 #include "ui/RegistersPage.h"
 #include "ui/SorelConfigPage.h"
+#include "ui/StatusPages.h"
+#include "ui/KyrinStatusPage.h"
+#include "ui/HalgoStatusPage.h"
+#include "ui/SorelStatusPage.h"
 #include "ui/SystemConfigPage.h"
 #include "ui/UserMemoryPage.h"
 #include "ui/Widgets.h"
@@ -134,6 +138,7 @@ void MainWindow::BuildPages() {
   hooks.HalgoConfigRead = [this] { configPages->btnHalgoConfigReadClick(); };
   hooks.SorelConfigRead = [this] { configPages->btnSorelReadConfigClick(); };
   calibration = new CalibrationPage(access_, monitor_, host_);
+  statusPages = new StatusPages(*this);
   for (std::size_t i = 0; i < kPages.size(); ++i) {
     QWidget* page = nullptr;
     const auto name = kPages[i].name;
@@ -147,6 +152,9 @@ void MainWindow::BuildPages() {
     else if (name == "TabHalgoConfig") page = configPages->halgo;
     else if (name == "TabSorelConfig") page = configPages->sorel;
     else if (name == "TabCalibration") page = calibration;
+    else if (name == "TabKyrinStatus") page = statusPages->kyrin;
+    else if (name == "TabHalgoStatus") page = statusPages->halgo;
+    else if (name == "TabSorelStatus") page = statusPages->sorel;
     else {
       // Pages whose content comes later are plain, named pages for now.
       page = new QWidget;

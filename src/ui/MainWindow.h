@@ -35,6 +35,7 @@ namespace meridot::ui {
 class ErrorMapPage;
 class ConfigPages;
 class CalibrationPage;
+class StatusPages;
 class IdentificationPage;
 class LogoWidget;
 class PositionPanel;
@@ -126,6 +127,7 @@ class MainWindow : public QWidget, public LoopWindow {
   // The Kyrin, Halgo and Sorel configuration pages and their handlers.
   ConfigPages* configPages;
   CalibrationPage* calibration;
+  StatusPages* statusPages;
 
   WindowHooks hooks;
 
