@@ -48,7 +48,10 @@ uint32_t FrameStatistics::Rate(uint32_t now) const {
 }
 
 std::vector<std::string> FrameStatisticsLines(const FrameStatistics& statistics, uint32_t now) {
-  const FrameCounts& c = statistics.Counts();
+  return FrameStatisticsLines(statistics.Counts(), statistics.Rate(now));
+}
+
+std::vector<std::string> FrameStatisticsLines(const FrameCounts& c, uint32_t rate) {
   return {
       "frames: " + std::to_string(c.frames),
       CountAndShare("crc errors", c.crcErrors, c.frames),
@@ -57,7 +60,7 @@ std::vector<std::string> FrameStatisticsLines(const FrameStatistics& statistics,
       CountAndShare("warning bits", c.warningBits, c.frames),
       CountAndShare("transport failures", c.transportFailures, c.frames),
       CountAndShare("re-identifications", c.reidentifications, c.frames),
-      "rate: " + std::to_string(statistics.Rate(now)) + " frames/s",
+      "rate: " + std::to_string(rate) + " frames/s",
   };
 }
 

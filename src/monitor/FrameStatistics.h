@@ -49,5 +49,8 @@ class FrameStatistics {
 //   transport failures: ... / re-identifications: ...
 //   rate: 2400 frames/s
 std::vector<std::string> FrameStatisticsLines(const FrameStatistics& statistics, uint32_t now);
+// The same lines for counts gathered elsewhere (added up over several
+// connections, say) and a rate in frames per second.
+std::vector<std::string> FrameStatisticsLines(const FrameCounts& counts, uint32_t rate);
 
 }  // namespace meridot
