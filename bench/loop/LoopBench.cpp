@@ -2,6 +2,8 @@
 // shown and painting) against the in-process emulator:
 //   BM_LoopRate       ticks per second with "Delay between readings" at 1 ms,
 //                     the loop driven by its own timer;
+//   BM_LoopRateStatusPage/FAMILY  the same with the family's status page in
+//                     front (status registers read and shown every tick);
 //   BM_TickOutsideBox one tick called directly; the time the box spends
 //                     answering is taken out, leaving the window's and the
 //                     core's own share of a tick.
@@ -44,17 +46,19 @@ class TimedDevice : public meridot::CommandDevice {
 };
 
 struct Rig {
-  Rig() {
-    box = meridot::sim::MakeBox("kyrin2", host, 3);
+  // The encoder profile, and the page in front while the loop runs.
+  explicit Rig(const char* profile = "kyrin2", const char* page = "TabPosition") {
+    box = meridot::sim::MakeBox(profile, host, 3);
     timed = std::make_unique<TimedDevice>(*box, host);
     opener = std::make_unique<meridot::ui::DeviceOpener>(*timed, host);
     window = std::make_unique<MainWindow>(host, *opener, [] { return std::vector<std::string>{"sim"}; });
     host.SetWindow(window.get());
     window->show();
     window->initTimerTimer();  // finds the box, supply on
-    window->LoopTimerTimer();  // identifies the encoder: Kyrin status page in front
-    // The position page in front: the loop reads frames only.
-    window->ShowTabByName("TabPosition", true, true);
+    window->LoopTimerTimer();  // identifies the encoder: its status page in front
+    // The position page in front: the loop reads frames only; a status page:
+    // frames and the family's status registers.
+    window->ShowTabByName(page, true, true);
     window->systemConfig->seFrekvencaBranja->setValue(1);
   }
 
@@ -65,8 +69,7 @@ struct Rig {
   std::unique_ptr<MainWindow> window;
 };
 
-void BM_LoopRate(benchmark::State& state) {
-  Rig rig;
+void LoopRate(benchmark::State& state, Rig& rig) {
   uint64_t ticks = 0;
   QObject::connect(&rig.window->LoopTimer, &QTimer::timeout, [&] { ++ticks; });
   double seconds = 0;
@@ -86,7 +89,24 @@ void BM_LoopRate(benchmark::State& state) {
   state.counters["ticks_per_s"] = static_cast<double>(ticks) / seconds;
   state.counters["connected"] = rig.window->monitor().EncoderConnected ? 1 : 0;
 }
+void BM_LoopRate(benchmark::State& state) {
+  Rig rig;
+  LoopRate(state, rig);
+}
 BENCHMARK(BM_LoopRate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same with a family status page in front (to compare with BM_LoopRate
+// in the same run).
+void BM_LoopRateStatusPage(benchmark::State& state, const char* profile, const char* page) {
+  Rig rig(profile, page);
+  LoopRate(state, rig);
+}
+BENCHMARK_CAPTURE(BM_LoopRateStatusPage, kyrin2, "kyrin2", "TabKyrinStatus")
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_LoopRateStatusPage, halgo, "halgo", "TabHalgoStatus")
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_LoopRateStatusPage, sorel, "sorel-rotary", "TabSorelStatus")
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_TickOutsideBox(benchmark::State& state) {
   Rig rig;

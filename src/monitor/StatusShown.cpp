@@ -1,5 +1,6 @@
 #include "monitor/StatusShown.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace meridot {
@@ -20,7 +21,14 @@ const std::string* StatusShown::TextOf(const char* control) const {
 }
 
 void StatusShown::ApplyTo(TickResult& result, bool logEncoderErrors) const {
-  for (const auto& t : texts) result.SetText(t.control, t.text);
+  // Only the last text of each control reaches the window: a display that
+  // was cleared and then filled in the same read is set once, so an
+  // unchanged value costs the window nothing.
+  for (auto it = texts.begin(); it != texts.end(); ++it) {
+    const bool superseded =
+        std::any_of(it + 1, texts.end(), [&](const TickResult::Text& later) { return later.control == it->control; });
+    if (!superseded) result.SetText(it->control, it->text);
+  }
   for (const auto& p : panels) result.SetColour(p.control, p.colour);
   if (logEncoderErrors)
     for (const auto& line : logLines) result.AddLine(line);

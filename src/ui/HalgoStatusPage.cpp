@@ -77,6 +77,7 @@ HalgoStatusPage::HalgoStatusPage(QWidget* parent) : QWidget(parent) {
   battery->addWidget(grpHalgo1BBM);
   battery->addWidget(grpHalgo4BBM);
   battery->addStretch(1);
+  values->setFixedWidth(300);
   auto* page = new QHBoxLayout(this);
   page->addWidget(values);
   page->addWidget(bar, 0, Qt::AlignTop);

@@ -135,6 +135,10 @@ KyrinStatusPage::KyrinStatusPage(QWidget* parent) : QWidget(parent) {
   auto* right = new QVBoxLayout;
   right->addWidget(chartKinstall, 1);
   right->addLayout(chartButtons);
+  // Fixed widths: a value text of another length must not move the chart
+  // (a chart resized on every tick costs more than the tick itself).
+  values->setFixedWidth(300);
+  status->setFixedWidth(status->sizeHint().width());
   auto* page = new QHBoxLayout(this);
   page->addWidget(values);
   page->addWidget(status, 0, Qt::AlignTop);

@@ -36,6 +36,7 @@ SorelStatusPage::SorelStatusPage(QWidget* parent) : QWidget(parent) {
   auto* status = MakeGroup(this, "grpSorelStatus", " Encoder Status ");
   MakeStatusPanels(status, new QGridLayout(status), SorelStatusPanels(), 2);
 
+  values->setFixedWidth(300);
   auto* page = new QHBoxLayout(this);
   page->addWidget(values);
   page->addWidget(status, 0, Qt::AlignTop);

@@ -2,6 +2,7 @@
 // colours, log lines, the persistent copy and failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -60,6 +61,9 @@ TEST_F(KyrinStatus, Kyrin2Status4001) {
   EXPECT_EQ(r.TextOf("lblKyrinairGap"), "Air gap: 470 µm (±20 µm)");
   EXPECT_EQ(Panels(r), AllGreyBut({{"pnlClipADC", C::Red}, {"pnlSkokPozicije", C::Red}}));
   EXPECT_EQ(r.Lines(), (std::vector<std::string>{"E: Clipping", "E: Acceleration error"}));
+  // Cleared and filled in one read: the window gets the value once.
+  EXPECT_EQ(std::count_if(r.texts.begin(), r.texts.end(), [](const auto& t) { return t.control == "pnlKyrinstatus"; }),
+            1);
 
   const TLiveStatus& live = monitor.LiveStatus;
   EXPECT_EQ(live.StatusWord, 0x4001);
