@@ -73,7 +73,7 @@ KyrinStatusPage::KyrinStatusPage(QWidget* parent) : QWidget(parent) {
   cbKyrinShowPersistentStatus = MakeCheck(values, "cbKyrinShowPersistentStatus", "Show Persistent Status");
   btnKyrinClearPersistentStatus = MakeButton(values, "btnKyrinClearPersistentStatus", "Clear status");
   btnKyrinClearPersistentStatus->setEnabled(false);
-  v->addWidget(cbKyrinShowPersistentStatus, row, 0);
+  v->addWidget(cbKyrinShowPersistentStatus, row++, 0, 1, 2);
   v->addWidget(btnKyrinClearPersistentStatus, row++, 1);
   lblKyrinSerial = MakeLabel(values, "lblKyrinSerial", "");
   lblKyrinSerial->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -121,7 +121,7 @@ KyrinStatusPage::KyrinStatusPage(QWidget* parent) : QWidget(parent) {
   chartKinstall = new QChartView(chart, this);
   chartKinstall->setObjectName("chartKinstall");
   chartKinstall->setToolTip(ToQt("Air gap in µm over rotation angle.\r\nDouble-click to save chart to a file."));
-  chartKinstall->setMinimumSize(440, 300);
+  chartKinstall->setMinimumSize(360, 300);
 
   cbKinstallDraw = MakeCheck(this, "cbKinstallDraw", "Draw ");
   btnKinstallClear = MakeButton(this, "btnKinstallClear", "Clear chart");
@@ -137,7 +137,7 @@ KyrinStatusPage::KyrinStatusPage(QWidget* parent) : QWidget(parent) {
   right->addLayout(chartButtons);
   // Fixed widths: a value text of another length must not move the chart
   // (a chart resized on every tick costs more than the tick itself).
-  values->setFixedWidth(300);
+  values->setFixedWidth(270);
   status->setFixedWidth(status->sizeHint().width());
   auto* page = new QHBoxLayout(this);
   page->addWidget(values);
