@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "monitor/FrameStatistics.h"
+#include "monitor/KyrinDebugFields.h"
 #include "monitor/LiveStatus.h"
 #include "monitor/LoopWindow.h"
 #include "monitor/TickHooks.h"
@@ -77,6 +78,8 @@ class Monitor {
   float AirGapN = 0;
   std::array<int8_t, kEnvelopeSize> MISovojnicaMin{};
   std::array<int8_t, kEnvelopeSize> MISovojnicaMax{};
+  // The debug page's fields and texts after the last readout.
+  TKyrinDebug KyrinDebug;
 
   // Every position read of the loop and every identification after the
   // first one of a connection; emptied by the interface start-up and by the

@@ -16,7 +16,12 @@ double TukeyWeight(int n, int m, float a) {
   return 1.0;
 }
 
-int TukeySampleCount(int32_t codeLength) { return (codeLength == 8 || codeLength == 9) ? 48 : 49; }
+int TukeySampleCount(int32_t codeLength) {
+  // The analysis of a length-9 ring takes 54 samples; a table filled for
+  // fewer would weight its last six with whatever an earlier length left.
+  if (codeLength == 9) return 54;
+  return codeLength == 8 ? 48 : 49;
+}
 
 void FillTukeyWindow(int32_t codeLength, TukeyTable& table) {
   const int count = TukeySampleCount(codeLength);

@@ -11,7 +11,8 @@ using TukeyTable = std::array<float, 56>;
 // Weight of sample n in a window of length m with taper ratio a.
 double TukeyWeight(int n, int m, float a);
 
-// Number of weights filled for a code length: 48 for lengths 8 and 9, else 49.
+// Number of weights filled for a code length: the samples the debug
+// readout's harmonic analysis takes, 54 for length 9, 48 for 8, else 49.
 int TukeySampleCount(int32_t codeLength);
 
 // Entries 0 .. count-1 hold w(k, count + 2, 0.9) for k = 1 .. count; the rest

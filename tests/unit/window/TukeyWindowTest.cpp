@@ -11,7 +11,7 @@ namespace {
 TEST(TukeyWindow, CountDependsOnCodeLength) {
   EXPECT_EQ(TukeySampleCount(7), 49);
   EXPECT_EQ(TukeySampleCount(8), 48);
-  EXPECT_EQ(TukeySampleCount(9), 48);
+  EXPECT_EQ(TukeySampleCount(9), 54);  // as many as the harmonic analysis takes
   EXPECT_EQ(TukeySampleCount(10), 49);
 }
 
@@ -35,6 +35,17 @@ TEST(TukeyWindow, LengthEightFillsFortyEight) {
   EXPECT_NEAR(t[0], TukeyWeight(1, 50, 0.9f), 1e-7);
   EXPECT_NEAR(t[47], t[0], 1e-5);
   EXPECT_FLOAT_EQ(t[48], -5.0f);
+}
+
+TEST(TukeyWindow, LengthNineFillsTheFiftyFourTheAnalysisUses) {
+  TukeyTable t;
+  t.fill(-5.0f);
+  FillTukeyWindow(9, t);
+  EXPECT_NEAR(t[0], TukeyWeight(1, 56, 0.9f), 1e-7);
+  EXPECT_NEAR(t[0], (1.0 + std::cos(std::numbers::pi * (2.0 / (0.9f * 55.0) - 1.0))) / 2.0, 1e-6);
+  EXPECT_NEAR(t[53], t[0], 1e-5);
+  EXPECT_GT(t[48], 0.0f);  // filled, not left from before
+  EXPECT_FLOAT_EQ(t[54], -5.0f);
 }
 
 TEST(TukeyWindow, TinyTaperIsFlat) {
