@@ -227,7 +227,7 @@ Bank Encoder::DebugPage() {
     const bool edgeAbove = CodeBit(L, bitIndex + 1) != bit;
     if (edgeBelow) shape = std::min(shape, 0.25 + frac * levels * 0.6);
     if (edgeAbove) shape = std::min(shape, 0.25 + (1 - frac) * levels * 0.6);
-    const double tilt = 1.0 + 0.12 * (static_cast<double>(s) / sensors - 0.5);
+    const double tilt = 1.0 + 0.02 * (static_cast<double>(s) / sensors - 0.5);
     const double v = (bit ? 1 : -1) * amp * std::min(shape, 1.0) * tilt + jitter(random_);
     b[s] = static_cast<uint8_t>(static_cast<int8_t>(std::clamp(std::lround(v), -128L, 127L)));
   }

@@ -5,7 +5,11 @@
 //   --screenshot=FILE   save a picture of the window after --screenshot-delay
 //                       milliseconds (default 2000) and quit; with
 //                       --screenshot-page=NAME that page is brought to the
-//                       front first (e.g. TabEncoderIdentification)
+//                       front first (e.g. TabEncoderIdentification); each
+//                       --screenshot-click=NAME then clicks the button of
+//                       that name and the picture waits another delay
+//   --rpm=R             with --simulate: the simulated shaft turns at R rpm
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
@@ -27,6 +31,8 @@ struct Options {
   std::string screenshot;
   std::string screenshotPage;
   int screenshotDelayMs = 2000;
+  std::vector<std::string> screenshotClicks;
+  double rpm = 0;
 };
 
 bool ParseOptions(int argc, char** argv, Options& o) {
@@ -53,9 +59,13 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     } else if (value("--screenshot-page", o.screenshotPage)) {
     } else if (value("--screenshot-delay", v)) {
       o.screenshotDelayMs = std::atoi(v.c_str());
+    } else if (value("--screenshot-click", v)) {
+      o.screenshotClicks.push_back(v);
+    } else if (value("--rpm", v)) {
+      o.rpm = std::atof(v.c_str());
     } else if (a.rfind("-", 0) == 0 && a != "-platform") {
       std::fprintf(stderr, "meridot: unknown option %s\n", a.c_str());
-      std::fprintf(stderr, "usage: meridot [--simulate[=TYPE]] [--screenshot=FILE [--screenshot-delay=MS] [--screenshot-page=NAME]]\n");
+      std::fprintf(stderr, "usage: meridot [--simulate[=TYPE]] [--rpm=R] [--screenshot=FILE [--screenshot-delay=MS] [--screenshot-page=NAME] [--screenshot-click=NAME]...]\n");
       std::fprintf(stderr, "Try 'meridot --help' for more information.\n");
       return false;
     }
@@ -76,6 +86,9 @@ const char* kHelp =
     "      --screenshot-delay=MS   milliseconds before the picture (default 2000)\n"
     "      --screenshot-page=NAME  bring the page with this component name to the front\n"
     "                              first (for example TabEncoderIdentification)\n"
+    "      --screenshot-click=NAME click the button with this component name after the\n"
+    "                              page is in front, then wait another delay (repeatable)\n"
+    "      --rpm=R                 with --simulate: the simulated shaft turns at R rpm\n"
     "  -h, --help                  show this help and exit\n"
     "  -V, --version               show the version and exit\n"
     "\n"
@@ -131,6 +144,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "\n");
       return 2;
     }
+    if (options.rpm != 0) box->SetRpm(options.rpm);
     simOpener = std::make_unique<meridot::ui::DeviceOpener>(*box, host);
     opener = simOpener.get();
     candidates = [name = simOpener->Name()] { return std::vector<std::string>{name}; };
@@ -141,14 +155,23 @@ int main(int argc, char** argv) {
   window.show();
 
   if (!options.screenshot.empty()) {
-    QTimer::singleShot(options.screenshotDelayMs, &window, [&] {
+    auto shoot = [&] {
+      const bool ok = window.grab().save(QString::fromStdString(options.screenshot));
+      if (!ok) std::fprintf(stderr, "meridot: could not save %s\n", options.screenshot.c_str());
+      window.close();
+    };
+    QTimer::singleShot(options.screenshotDelayMs, &window, [&, shoot] {
       if (!options.screenshotPage.empty()) {
         window.ShowTabByName(options.screenshotPage, true, true);
         QApplication::processEvents();
       }
-      const bool ok = window.grab().save(QString::fromStdString(options.screenshot));
-      if (!ok) std::fprintf(stderr, "meridot: could not save %s\n", options.screenshot.c_str());
-      window.close();
+      if (options.screenshotClicks.empty()) return shoot();
+      for (const std::string& name : options.screenshotClicks) {
+        auto* button = window.findChild<QAbstractButton*>(QString::fromStdString(name));
+        if (button) button->click();
+        else std::fprintf(stderr, "meridot: no button %s\n", name.c_str());
+      }
+      QTimer::singleShot(options.screenshotDelayMs, &window, shoot);
     });
   }
   return app.exec();

@@ -16,6 +16,7 @@
 #include "ui/HalgoConfigPage.h"
 #include "ui/IdentificationPage.h"
 #include "ui/KyrinConfigPage.h"
+#include "ui/KyrinDebugPage.h"
 #include "ui/LogoWidget.h"
 #include "ui/PageControl.h"
 #include "ui/PositionPage.h"
@@ -139,6 +140,7 @@ void MainWindow::BuildPages() {
   hooks.SorelConfigRead = [this] { configPages->btnSorelReadConfigClick(); };
   calibration = new CalibrationPage(access_, monitor_, host_);
   statusPages = new StatusPages(*this);
+  BuildKyrinDebugPage();
   for (std::size_t i = 0; i < kPages.size(); ++i) {
     QWidget* page = nullptr;
     const auto name = kPages[i].name;
@@ -155,6 +157,7 @@ void MainWindow::BuildPages() {
     else if (name == "TabKyrinStatus") page = statusPages->kyrin;
     else if (name == "TabHalgoStatus") page = statusPages->halgo;
     else if (name == "TabSorelStatus") page = statusPages->sorel;
+    else if (name == "TabKyrinDebug") page = kyrinDebug;
     else {
       // Pages whose content comes later are plain, named pages for now.
       page = new QWidget;
@@ -205,6 +208,21 @@ void MainWindow::ConnectCalibrationPage() {
                                                         : nullptr;
     if (read && *read) (*read)();
   };
+}
+
+void MainWindow::BuildKyrinDebugPage() {
+  kyrinDebug = new KyrinDebugPage(access_, monitor_, host_, TukeyWindowData, chartImageDialog_);
+  kyrinDebug->addLogLine = [this](const std::string& line) { AddLogLine(line); };
+  kyrinDebug->pageChange = [this] { PageChange(); };
+  kyrinDebug->activePage = [this] { return ActivePageName(); };
+  kyrinDebug->persistentStatusChecked = [this] { return ControlChecked("cbKyrinShowPersistentStatus"); };
+  kyrinDebug->showHardFault = [this](const std::string& text) {
+    systemConfig->cbLogEncoderErrors->setChecked(false);
+    systemConfig->ClearLog();
+    systemConfig->AppendLogText(text);
+  };
+  connect(kyrinDebug->btnDbgMaxUpdate, &QPushButton::clicked, this, &MainWindow::btnDbgMaxUpdateClick);
+  monitor_.Hooks.KyrinDebugReadout = [this](TickContext& context) { return kyrinDebug->ReadoutStep(context); };
 }
 
 void MainWindow::PlacePages() {

@@ -37,6 +37,7 @@ class ConfigPages;
 class CalibrationPage;
 class StatusPages;
 class IdentificationPage;
+class KyrinDebugPage;
 class LogoWidget;
 class PositionPanel;
 class PositionPage;
@@ -128,6 +129,7 @@ class MainWindow : public QWidget, public LoopWindow {
   ConfigPages* configPages;
   CalibrationPage* calibration;
   StatusPages* statusPages;
+  KyrinDebugPage* kyrinDebug;
 
   WindowHooks hooks;
 
@@ -160,6 +162,7 @@ class MainWindow : public QWidget, public LoopWindow {
   void BuildPages();
   void BuildMemoryPages();
   void ConnectCalibrationPage();
+  void BuildKyrinDebugPage();
   void PlacePages();
   void FormCreate();
   void InterfaceFound(const InterfaceSearch::Attempt& attempt);
