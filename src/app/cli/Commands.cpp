@@ -3,6 +3,7 @@
 #include "app/cli/BissCommands.h"
 #include "app/cli/CalibrateCommand.h"
 #include "app/cli/ConfigCommands.h"
+#include "app/cli/DebugCommands.h"
 #include "app/cli/LinkCommands.h"
 #include "app/cli/MemoryCommands.h"
 #include "app/cli/StatusCommand.h"
@@ -37,6 +38,8 @@ const std::vector<Command>& CommandTable() {
        RunStatus},
       {"calibrate", "[--arc DEG] [--timeout S]  start self-calibration, wait for it, print the results (exit 0: successful)",
        RunCalibrate},
+      {"debug", "[--count N]   identify, unlock the Kyrin debug page, then N readouts, one line each", RunDebug},
+      {"hardfault", "          print the two Kyrin hard-fault pages", RunHardFault},
   };
   return table;
 }
