@@ -4,6 +4,9 @@
 //                     the loop driven by its own timer;
 //   BM_LoopRateStatusPage/FAMILY  the same with the family's status page in
 //                     front (status registers read and shown every tick);
+//   BM_LoopRateKyrinDebug the same with the unlocked Kyrin Debug page in
+//                     front: every tick also reads the debug page (a bank
+//                     register read and 64 registers) and redraws its chart;
 //   BM_TickOutsideBox one tick called directly; the time the box spends
 //                     answering is taken out, leaving the window's and the
 //                     core's own share of a tick.
@@ -16,6 +19,7 @@
 
 #include "sim/Profiles.h"
 #include "ui/DeviceOpener.h"
+#include "ui/KyrinDebugPage.h"
 #include "ui/MainWindow.h"
 #include "ui/QtHost.h"
 #include "ui/SystemConfigPage.h"
@@ -107,6 +111,22 @@ BENCHMARK_CAPTURE(BM_LoopRateStatusPage, halgo, "halgo", "TabHalgoStatus")
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_LoopRateStatusPage, sorel, "sorel-rotary", "TabSorelStatus")
     ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same with the Kyrin Debug page in front, unlocked as a person does
+// it: every tab, the debug page picked, Shift+Alt+D and "Debug Unlock"
+// (whose page change puts the loop back to 50 ms).
+void BM_LoopRateKyrinDebug(benchmark::State& state) {
+  Rig rig;
+  MainWindow& w = *rig.window;
+  w.FormKeyUp('A', true, false, true);
+  w.Page->setCurrentIndex(w.Page->indexOf(w.kyrinDebug));
+  w.FormKeyUp('D', true, true, false);
+  w.kyrinDebug->btnKyrinDebugUnlock->click();
+  w.systemConfig->seFrekvencaBranja->setValue(1);
+  LoopRate(state, rig);
+  state.counters["mis_points"] = w.kyrinDebug->seriesMIS->count();
+}
+BENCHMARK(BM_LoopRateKyrinDebug)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_TickOutsideBox(benchmark::State& state) {
   Rig rig;

@@ -83,6 +83,8 @@ KyrinDebugPage::KyrinDebugPage(AccessLayer& access, Monitor& monitor, Host& host
   connect(btnKyrinDebugRead, &QPushButton::clicked, this, &KyrinDebugPage::btnKyrinDebugReadClick);
   connect(btnKyrinReadHardFault, &QPushButton::clicked, this, &KyrinDebugPage::btnKyrinReadHardFaultClick);
   connect(btnDbgOvojnicaReset, &QPushButton::clicked, this, &KyrinDebugPage::btnDbgOvojnicaResetClick);
+  frameTimer_.setSingleShot(true);
+  connect(&frameTimer_, &QTimer::timeout, this, &KyrinDebugPage::ShowPending);
 }
 
 void KyrinDebugPage::BuildChart() {
@@ -196,6 +198,20 @@ void KyrinDebugPage::ShowTexts() {
 
 void KyrinDebugPage::ShowReadout(const KyrinDebugView& v) {
   if (v.outcome != KyrinDebugView::Outcome::Shown) return;
+  pending_ = v;
+  const uint32_t now = host_.TickCount();
+  const uint32_t since = now - lastFrameTick_;
+  if (!framed_ || since >= kFrameMs) return ShowPending();
+  if (!frameTimer_.isActive()) frameTimer_.start(static_cast<int>(kFrameMs - since));
+}
+
+void KyrinDebugPage::ShowPending() {
+  frameTimer_.stop();
+  if (!pending_) return;
+  const KyrinDebugView v = std::move(*pending_);
+  pending_.reset();
+  framed_ = true;
+  lastFrameTick_ = host_.TickCount();
   seriesMIS->replace(Points(v.envelope.mis));
   SeriesMISovojnicaMax->replace(StairPoints(v.envelope.max));
   SeriesMISovojnicaMin->replace(StairPoints(v.envelope.min));
@@ -234,7 +250,9 @@ void KyrinDebugPage::btnKyrinDebugReadClick() {
     if (addLogLine) addLogLine(v.errorLine);
     return;
   }
-  ShowReadout(v);
+  if (v.outcome != KyrinDebugView::Outcome::Shown) return;
+  pending_ = v;
+  ShowPending();  // a reading asked for by hand shows at once
 }
 
 StepOutcome KyrinDebugPage::ReadoutStep(TickContext& context) {

@@ -11,9 +11,11 @@
 #include <QLineSeries>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QTimer>
 #include <QValueAxis>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "diag/KyrinDebugReadout.h"
@@ -48,8 +50,12 @@ class KyrinDebugPage : public QWidget {
   StepOutcome ReadoutStep(TickContext& context);
 
   // Shows one readout: the chart series and bars of the view, the texts
-  // the readout left in the monitor.
+  // the readout left in the monitor. The loop may read a thousand times a
+  // second; the page draws at most one frame per kFrameMs and then shows
+  // the latest reading (every reading still goes into the envelope and the
+  // monitor's fields).
   void ShowReadout(const KyrinDebugView& view);
+  static constexpr uint32_t kFrameMs = 30;
 
   // What the page needs from the window.
   std::function<void(const std::string&)> addLogLine;
@@ -78,11 +84,16 @@ class KyrinDebugPage : public QWidget {
   void BuildLayout();
   void ShowTexts();
   void PlaceBar(QFrame* bar, int64_t amplitude);
+  void ShowPending();
 
   AccessLayer& access_;
   Monitor& monitor_;
   Host& host_;
   const window::TukeyTable& tukey_;
+  std::optional<KyrinDebugView> pending_;  // the latest reading not yet drawn
+  QTimer frameTimer_;                      // draws it when the frame time is up
+  uint32_t lastFrameTick_ = 0;
+  bool framed_ = false;  // a frame was drawn already
 };
 
 }  // namespace meridot::ui

@@ -69,6 +69,7 @@ TEST_P(LiveReadout, CodeTrackMovesAndEnvelopeGrows) {
   for (std::size_t i = 1; i < widths.size(); ++i) EXPECT_GE(widths[i], widths[i - 1]);
   // The first reading after "Clear" puts both envelopes on the values.
   page()->btnDbgOvojnicaReset->click();
+  host.tick += 37;
   Tick();
   EXPECT_EQ(EnvelopeWidth(), 0);
   EXPECT_TRUE(page()->lblKyrindbg_dekod->text().startsWith("Decoding: "));
@@ -94,6 +95,29 @@ TEST_F(DebugPage, CycleTimeOfAKyrinTwo) {
   EXPECT_TRUE(cycle.startsWith("Encoder cycle time:\n")) << cycle.toStdString();
   EXPECT_TRUE(cycle.endsWith(" kHz"));
   EXPECT_NE(w->monitor().EncCycSample[0], 0xFFFF);
+}
+
+TEST_F(DebugPage, FastLoopDrawsTheLatestReadingOncePerFrame) {
+  OpenDebugPage("kyrin2", true);
+  host.tick += 37;
+  Tick();
+  const auto first = page()->seriesMIS->points();
+  // Readings a millisecond apart: the envelope and the monitor take each
+  // one, the chart waits for its next frame.
+  host.tick += 1;
+  Tick();
+  EXPECT_EQ(page()->seriesMIS->points(), first);
+  std::vector<QPointF> latest;
+  for (int i = 0; i < 53; ++i)
+    latest.emplace_back(i + 1, w->monitor().KyrinDebug.Kyrindbg_MIS[static_cast<std::size_t>(i)]);
+  host.tick += KyrinDebugPage::kFrameMs;
+  w->LoopTimer.stop();  // no tick of the real timer meanwhile
+  QTest::qWait(KyrinDebugPage::kFrameMs + 20);  // the frame timer draws the waiting reading
+  const auto drawn = page()->seriesMIS->points();
+  EXPECT_EQ(std::vector<QPointF>(drawn.begin(), drawn.end()), latest);
+  // "Read" by hand draws at once.
+  page()->btnKyrinDebugRead->click();
+  EXPECT_EQ(page()->seriesMIS->at(0).y(), w->monitor().KyrinDebug.Kyrindbg_MIS[0]);
 }
 
 TEST_F(DebugPage, LockedPageShowsAndLogsNothing) {
