@@ -12,6 +12,7 @@
 #include "ScriptedBox.h"
 #include "ui/DeviceOpener.h"
 #include "ui/LogoWidget.h"
+#include "ui/KyrinDebugPage.h"
 #include "ui/MainWindow.h"
 #include "ui/PositionPanel.h"
 #include "ui/SystemConfigPage.h"
@@ -183,9 +184,8 @@ TEST_F(Window, TabsWrapIntoRowsAndAnyRowCanBeClicked) {
 }
 
 TEST_F(Window, ShiftAltDNeedsTheDebugTab) {
-  auto* unlock = new QPushButton("Debug Unlock", w.PageByName("TabKyrinDebug"));
-  unlock->setObjectName("btnKyrinDebugUnlock");
-  unlock->hide();
+  QPushButton* unlock = w.kyrinDebug->btnKyrinDebugUnlock;
+  ASSERT_TRUE(unlock->isHidden());  // hidden at start
   HideAllButFirst();
   Release(Qt::Key_D, Qt::ShiftModifier | Qt::AltModifier);
   EXPECT_TRUE(unlock->isHidden());
