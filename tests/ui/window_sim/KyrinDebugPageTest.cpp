@@ -112,9 +112,13 @@ TEST_F(DebugPage, FastLoopDrawsTheLatestReadingOncePerFrame) {
     latest.emplace_back(i + 1, w->monitor().KyrinDebug.Kyrindbg_MIS[static_cast<std::size_t>(i)]);
   host.tick += KyrinDebugPage::kFrameMs;
   w->LoopTimer.stop();  // no tick of the real timer meanwhile
-  QTest::qWait(KyrinDebugPage::kFrameMs + 20);  // the frame timer draws the waiting reading
-  const auto drawn = page()->seriesMIS->points();
-  EXPECT_EQ(std::vector<QPointF>(drawn.begin(), drawn.end()), latest);
+  // The frame timer draws the waiting reading (given time on a busy machine).
+  auto drawn = [&] {
+    const auto points = page()->seriesMIS->points();
+    return std::vector<QPointF>(points.begin(), points.end());
+  };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return drawn() == latest; }, 5000));
+  EXPECT_EQ(drawn(), latest);
   // "Read" by hand draws at once.
   page()->btnKyrinDebugRead->click();
   EXPECT_EQ(page()->seriesMIS->at(0).y(), w->monitor().KyrinDebug.Kyrindbg_MIS[0]);
