@@ -53,6 +53,7 @@ std::unique_ptr<PosixSerialPort> PosixSerialPort::Open(const std::string& path, 
   }
   if (!Configure(fd)) {
     int err = errno;
+    ioctl(fd, TIOCNXCL);
     ::close(fd);
     return fail("Cannot configure", err);
   }
@@ -130,6 +131,11 @@ void PosixSerialPort::WaitReadable(uint32_t timeoutMs) {
 
 bool PosixSerialPort::Close() {
   if (fd_ < 0) return true;
+  // The exclusive flag belongs to the terminal, not to our descriptor: it
+  // outlives the close while another holder keeps the terminal open (the
+  // emulator keeps its own end of a pty open), and would then refuse every
+  // later open by an ordinary user.
+  ioctl(fd_, TIOCNXCL);
   int r = ::close(fd_);
   fd_ = -1;
   return r == 0;

@@ -1,7 +1,10 @@
 #include "link/PosixSerialPort.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include "PtyResponder.h"
 
@@ -28,7 +31,16 @@ TEST(PosixSerialPort, OpensRawAt115200AndIsExclusive) {
   auto second = PosixSerialPort::Open(box.path(), &error);
   EXPECT_EQ(second, nullptr);
   EXPECT_NE(error.find(box.path()), std::string::npos) << error;
+  // Closing gives the device back, also to an ordinary user while the other
+  // end still holds the terminal open: the exclusive flag, which belongs to
+  // the terminal and would refuse everyone but root, is cleared.
   ASSERT_TRUE(port->Close());
+  const int fd = ::open(box.path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  int exclusive = 1;
+  ASSERT_EQ(ioctl(fd, TIOCGEXCL, &exclusive), 0);
+  EXPECT_EQ(exclusive, 0);
+  ::close(fd);
   EXPECT_NE(PosixSerialPort::Open(box.path(), &error), nullptr) << error;
 }
 
