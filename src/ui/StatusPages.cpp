@@ -45,12 +45,13 @@ StatusPages::StatusPages(MainWindow& w)
   connect(kyrin->cbKinstallDraw, &QCheckBox::toggled, this, &StatusPages::cbKinstallDrawClick);
   connect(kyrin->btnKinstallClear, &QPushButton::clicked, this, &StatusPages::btnKinstallClearClick);
   connect(kyrin->btnKCopyClipboard, &QPushButton::clicked, this, &StatusPages::btnKCopyClipboardClick);
-  kyrin->lblKyrinairGap->installEventFilter(this);
+  airGapLabel_ = kyrin->lblKyrinairGap;
+  airGapLabel_->installEventFilter(this);
   ChartExporter::Attach(kyrin->chartKinstall, w.host(), w.ChartImageDialog());
 }
 
 bool StatusPages::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == kyrin->lblKyrinairGap && event->type() == QEvent::MouseButtonDblClick) {
+  if (watched == airGapLabel_ && event->type() == QEvent::MouseButtonDblClick) {
     lblKyrinairGapDblClick();
     return true;
   }

@@ -43,6 +43,10 @@ class StatusPages : public QObject {
 
   MainWindow& w_;
   InstallationChart chart_;
+  // The label whose double click the filter takes. Compared by address
+  // only: the filter also sees its events while the page is being
+  // destroyed, when the page's members may no longer be read.
+  QObject* airGapLabel_ = nullptr;
 };
 
 }  // namespace meridot::ui
