@@ -29,6 +29,7 @@
 #include "ui/SorelStatusPage.h"
 #include "ui/SystemConfigPage.h"
 #include "ui/UserMemoryPage.h"
+#include "ui/TestPage.h"
 #include "ui/Widgets.h"
 #include "window/PageChange.h"
 #include "window/Pages.h"
@@ -141,6 +142,9 @@ void MainWindow::BuildPages() {
   calibration = new CalibrationPage(access_, monitor_, host_);
   statusPages = new StatusPages(*this);
   BuildKyrinDebugPage();
+  timerOnOff.setObjectName("timerOnOff");
+  test = new TestPage(*this);
+  hooks.CloseRecording = [this] { test->CloseRecording(); };
   for (std::size_t i = 0; i < kPages.size(); ++i) {
     QWidget* page = nullptr;
     const auto name = kPages[i].name;
@@ -158,6 +162,7 @@ void MainWindow::BuildPages() {
     else if (name == "TabHalgoStatus") page = statusPages->halgo;
     else if (name == "TabSorelStatus") page = statusPages->sorel;
     else if (name == "TabKyrinDebug") page = kyrinDebug;
+    else if (name == "TabTest") page = test;
     else {
       // Pages whose content comes later are plain, named pages for now.
       page = new QWidget;

@@ -44,6 +44,7 @@ class PositionPage;
 class RegistersPage;
 class SystemConfigPage;
 class UserMemoryPage;
+class TestPage;
 
 // Where the pages of later features plug into the window's own handlers.
 // Every slot is empty until its page sets it; an empty slot does nothing.
@@ -55,6 +56,8 @@ struct WindowHooks {
   std::function<void()> SorelConfigRead;
   // Closes the recording file when the window closes with a recording on.
   std::function<void()> CloseRecording;
+  // The debug unlock (as its button), run when a debug recording starts.
+  std::function<void()> KyrinDebugUnlock;
 };
 
 class MainWindow : public QWidget, public LoopWindow {
@@ -108,6 +111,8 @@ class MainWindow : public QWidget, public LoopWindow {
 
   QTimer initTimer;
   QTimer LoopTimer;
+  // Paces the power cycling test (the Test page runs it).
+  QTimer timerOnOff;
 
   // Frame controls.
   QWidget* pnl1Top;
@@ -130,6 +135,7 @@ class MainWindow : public QWidget, public LoopWindow {
   CalibrationPage* calibration;
   StatusPages* statusPages;
   KyrinDebugPage* kyrinDebug;
+  TestPage* test;
 
   WindowHooks hooks;
 

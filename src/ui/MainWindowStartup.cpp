@@ -90,6 +90,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
   initTimer.stop();
   LoopTimer.stop();
+  timerOnOff.stop();
   if ((ControlChecked("cbShranjujMeritveDebug") || ControlChecked("cbShranjujMeritvePos") ||
        ControlChecked("cbShranjujMeritveDetail")) &&
       hooks.CloseRecording)
