@@ -14,7 +14,9 @@ namespace meridot::testing {
 class FakeHost : public Host {
  public:
   uint32_t TickCount() override { return tick; }
-  double StopwatchMs() override { return stopwatch; }
+  // Each reading moves the stopwatch on by stopwatchStep (a busy loop that
+  // times itself then ends on the virtual clock too).
+  double StopwatchMs() override { return stopwatch += stopwatchStep; }
   void Sleep(uint32_t ms) override { Advance(ms); }
   void Delay(uint32_t ms) override {
     ++delays;
@@ -77,6 +79,7 @@ class FakeHost : public Host {
 
   uint32_t tick = 1000;
   double stopwatch = 0;
+  double stopwatchStep = 0;
   uint64_t slept = 0;
   int delays = 0;
   int beeps = 0;

@@ -7,6 +7,7 @@
 #include "app/cli/LinkCommands.h"
 #include "app/cli/MemoryCommands.h"
 #include "app/cli/StatusCommand.h"
+#include "app/cli/RecordCommands.h"
 
 namespace meridot::cli {
 
@@ -40,6 +41,10 @@ const std::vector<Command>& CommandTable() {
        RunCalibrate},
       {"debug", "[--count N]   identify, unlock the Kyrin debug page, then N readouts, one line each", RunDebug},
       {"hardfault", "          print the two Kyrin hard-fault pages", RunHardFault},
+      {"record", "--mode position|detail|debug|fast --seconds S [--dir DIR] [--delay MS]  record to a CSV file",
+       RunRecord},
+      {"noise", "[--signal]  position noise analysis of a resting encoder", RunNoise},
+      {"power-cycle", "--cycles N [--min MS] [--max MS] [--still]  power cycling test", RunPowerCycle},
   };
   return table;
 }
