@@ -8,6 +8,8 @@
 #include <ostream>
 
 #include "app/cli/CliLoop.h"
+#include "config/ConfigSession.h"
+#include "config/KyrinConfig.h"
 #include "link/ClockPower.h"
 #include "monitor/PowerCycling.h"
 #include "record/FastRecording.h"
@@ -296,7 +298,13 @@ int RunNoise(Context& context) {
     lastCaption = caption;
     context.err << '\r' << caption << std::flush;
   };
-  fe.FilterTexts = [] { return std::make_pair(std::string(), std::string()); };
+  fe.FilterTexts = [&] {
+    ConfigView view;
+    ConfigSession session(loop.layer, context.host, view);
+    session.log = [&context](const std::string& line) { context.err << line << '\n'; };
+    ReadKyrinConfig(session);
+    return std::make_pair(view.edKC_PosFiltVal, view.edKC_VelFiltVal);
+  };
   const NoiseResult r = RunNoiseAnalysis(loop.layer, loop.monitor.LiveStatus, host, loop.format, o.Has("--signal"), fe);
   if (!lastCaption.empty()) context.err << '\n';
   context.out << r.report;
