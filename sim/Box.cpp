@@ -58,6 +58,7 @@ std::string Box::Answer(std::string_view command) {
   if (!IsWholeCommand(command)) return Reject(command);
   ++answered_;
   if (faults_.Hit(Fault::NoReply)) return {};
+  if (command[0] == '4') ++positionsAnswered_;
   std::string reply = Reply(command);
   if (faults_.Hit(Fault::Garbage)) {
     std::uniform_int_distribution<int> len(3, 24), ch(0x21, 0x7E);
@@ -132,8 +133,8 @@ std::string Box::Readout(char command) {
     case 't':
       return "T 31.5C\r";
     default:
-      std::snprintf(buf, sizeof buf, "S %s CMD %llu\r", link ? "OK" : "NOSLAVE",
-                    static_cast<unsigned long long>(answered_));
+      std::snprintf(buf, sizeof buf, "S %s CMD %llu POS %llu\r", link ? "OK" : "NOSLAVE",
+                    static_cast<unsigned long long>(answered_), static_cast<unsigned long long>(positionsAnswered_));
       return buf;
   }
 }

@@ -54,6 +54,8 @@ class Box : public meridot::CommandDevice {
   int ClockCode() const { return clockCode_; }
   Faults& faults() { return faults_; }
   uint64_t CommandsAnswered() const { return answered_; }
+  // Position commands ("4") answered, time-out frames included.
+  uint64_t PositionsAnswered() const { return positionsAnswered_; }
 
  private:
   std::string Reply(std::string_view command);
@@ -78,6 +80,7 @@ class Box : public meridot::CommandDevice {
   std::array<bool, 64> filled_{};
   int bufferFilled_ = 0;  // entries 0..n-1 have all been written
   uint64_t answered_ = 0;
+  uint64_t positionsAnswered_ = 0;
 };
 
 }  // namespace meridot::sim

@@ -271,7 +271,17 @@ int RunRecord(Context& context) {
   }
   if (!context.Connect()) return kExitDevice;
   CliLoop loop(context);
-  if (!loop.Identify()) return kExitDevice;
+  if (fast) {
+    // Identification only: every position command of the run is a line of the file.
+    loop.btnReadDirectClick();
+    if (!loop.identification || !loop.identification->ok) {
+      context.err << "Error: " << loop.layer.BissErrorText << '\n';
+      return kExitDevice;
+    }
+    if (loop.layer.EncoderType != kTypeBrenna) loop.btnReadEDSClick();
+  } else if (!loop.Identify()) {
+    return kExitDevice;
+  }
   const std::string part = loop.identification ? loop.identification->pnlNorvaIdent : std::string();
   const std::string serial = loop.identification ? loop.identification->pnlNorvaSerial : std::string();
   const std::string path = RecordingFileName(folder.folder, RecordingPrefix(fast ? RecordingMode::Position : *mode),
