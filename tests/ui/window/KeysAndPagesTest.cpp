@@ -141,10 +141,12 @@ TEST_F(Window, OtherModifierSetsAndRepeatsAreNotCtrlA) {
 
 TEST_F(Window, CtrlShiftAShowsEverything) {
   HideAllButFirst();
-  // A revealed control of a later page, standing in for the Test page's group.
-  auto* group = new QWidget(w.PageByName("TabTest"));
-  group->setObjectName("GroupBoxPowerCycle");
-  group->hide();
+  // The Test page's service controls.
+  auto* group = w.PageByName("TabTest")->findChild<QWidget*>("GroupBoxPowerCycle");
+  ASSERT_NE(group, nullptr);
+  EXPECT_TRUE(group->isHidden());
+  auto* noise = w.PageByName("TabTest")->findChild<QWidget*>("btnPositionNoise");
+  EXPECT_TRUE(noise->isHidden());
   auto* protect = new QLineEdit(w.PageByName("TabKyrinConfig"));
   protect->setObjectName("edKC_WriteProtect");
   protect->setReadOnly(true);
@@ -153,6 +155,7 @@ TEST_F(Window, CtrlShiftAShowsEverything) {
   EXPECT_EQ(VisibleTabs().size(), 15u);
   EXPECT_FALSE(w.systemConfig->gReadoutData->isHidden());
   EXPECT_FALSE(group->isHidden());
+  EXPECT_FALSE(noise->isHidden());
   EXPECT_FALSE(protect->isReadOnly());
   EXPECT_FALSE(w.findChild<QWidget*>("grpInstallCoeff")->isHidden());
   EXPECT_TRUE(w.systemConfig->cbLogComms->isHidden());  // that one is Ctrl+A's
