@@ -3,12 +3,17 @@
 #include <ostream>
 
 #include "biss/EdsDisplay.h"
+#include "monitor/StatusSteps.h"
 
 namespace meridot::cli {
 
 CliLoop::CliLoop(Context& c) : context(c), layer(c.link), monitor(layer, format) {
   layer.link.transport.ReplyTimeout = 500;
   input.Unit = layer.Settings.Unit;
+  // The family status steps, as the status pages run them (current status).
+  monitor.Hooks.KyrinStatus = [](TickContext& ctx) { return OutcomeOf(KyrinStatusStep(ctx, false, nullptr)); };
+  monitor.Hooks.HalgoStatus = [](TickContext& ctx) { return OutcomeOf(HalgoStatusStep(ctx, false)); };
+  monitor.Hooks.SorelStatus = [](TickContext& ctx) { return OutcomeOf(SorelStatusStep(ctx, false)); };
 }
 
 void CliLoop::btnReadDirectClick() {
