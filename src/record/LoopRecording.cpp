@@ -1,12 +1,26 @@
 #include "record/LoopRecording.h"
 
 #include "biss/AccessLayer.h"
+#include "monitor/Monitor.h"
 #include "tools/NumberFormat.h"
 
 namespace meridot {
 
 std::string ElapsedSecondsText(double elapsedMs, const FormatSettings& format) {
   return FormatNumber(elapsedMs / 1000.0, 15, 1, format) + " seconds";
+}
+
+DebugRecordFields DebugFieldsOf(const TKyrinDebug& d) {
+  DebugRecordFields f;
+  f.k1 = d.Kyrindbg_k1;
+  f.k2 = d.Kyrindbg_k2;
+  f.ResetCnt = d.Kyrindbg_ResetCnt;
+  f.CycleTime = d.Kyrindbg_CycleTime;
+  f.IzbranDekod = d.Kyrindbg_IzbranDekod;
+  f.komparacijski_nivo = d.Kyrindbg_komparacijski_nivo;
+  f.komp_warning = d.Kyrindbg_komp_warning;
+  for (std::size_t i = 0; i < f.MIS.size() && i < d.Kyrindbg_MIS.size(); ++i) f.MIS[i] = d.Kyrindbg_MIS[i];
+  return f;
 }
 
 bool LoopRecording::Open(RecordingMode mode, const std::string& path, uint8_t encoderType) {
@@ -47,7 +61,7 @@ StepOutcome LoopRecording::RecordLine(RecordingMode mode, TickContext& ctx) {
   if (mode != RecordingMode::Position)
     for (const char* name : StatusDisplayNames()) SetStatusDisplayText(status, name, shown(name));
   DebugRecordFields debug;
-  if (mode == RecordingMode::Debug && window.DebugFields) debug = window.DebugFields();
+  if (mode == RecordingMode::Debug) debug = window.DebugFields ? window.DebugFields() : DebugFieldsOf(ctx.monitor.KyrinDebug);
 
   if (!file_.WriteLine(LoopLine(mode, encoderType_, common, status, debug, MisSensors))) {
     error_ = file_.Error();

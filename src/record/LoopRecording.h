@@ -22,7 +22,8 @@ class LoopRecording {
     // The text a status display shows now (used when the tick itself did
     // not set it).
     std::function<std::string(const std::string& control)> DisplayText;
-    // The last debug readout.
+    // The last debug readout; unset: the monitor's (the loop's readout step
+    // keeps it fresh while the debug recording runs).
     std::function<DebugRecordFields()> DebugFields;
     // lblShraniElapsedTimeMs.
     std::function<void(const std::string&)> ShowElapsed;
@@ -61,6 +62,10 @@ class LoopRecording {
   uint8_t encoderType_ = 0;
   std::string error_;
 };
+
+struct TKyrinDebug;
+// The debug line's fields from the monitor's last debug readout.
+DebugRecordFields DebugFieldsOf(const TKyrinDebug& debug);
 
 // "12.3 seconds": elapsed milliseconds as seconds with one decimal and
 // grouped thousands.

@@ -145,6 +145,7 @@ void MainWindow::BuildPages() {
   timerOnOff.setObjectName("timerOnOff");
   test = new TestPage(*this);
   hooks.CloseRecording = [this] { test->CloseRecording(); };
+  hooks.KyrinDebugUnlock = [this] { kyrinDebug->btnKyrinDebugUnlockClick(); };
   for (std::size_t i = 0; i < kPages.size(); ++i) {
     QWidget* page = nullptr;
     const auto name = kPages[i].name;

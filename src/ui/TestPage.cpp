@@ -113,7 +113,6 @@ TestPage::TestPage(MainWindow& window, QWidget* parent) : QWidget(parent), w_(wi
     if (auto* l = qobject_cast<QLabel*>(c)) return FromQt(l->text());
     return {};
   };
-  recording.window.DebugFields = [this] { return debugFields ? debugFields() : DebugRecordFields{}; };
   recording.window.ShowElapsed = [this](const std::string& t) { lblShraniElapsedTimeMs->setText(ToQt(t)); };
   recording.window.TimeUp = [this](RecordingMode mode) { BoxOf(mode)->setChecked(false); };
   recording.window.WriteFailed = [this](RecordingMode mode, const std::string& message) {

@@ -42,8 +42,6 @@ class TestPage : public QWidget {
   // Where recordings go; by default the program's folder or Meridot in the
   // documents folder.
   std::function<RecordingFolderChoice()> recordingFolder;
-  // The last debug readout, for the debug lines (set by the debug page).
-  std::function<DebugRecordFields()> debugFields;
 
   QCheckBox* cbShranjujMeritvePos;
   QCheckBox* cbShranjujMeritveDetail;

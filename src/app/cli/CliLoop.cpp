@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "biss/EdsDisplay.h"
+#include "diag/KyrinDebugReadout.h"
 #include "monitor/StatusSteps.h"
 
 namespace meridot::cli {
@@ -14,11 +15,19 @@ CliLoop::CliLoop(Context& c) : context(c), layer(c.link), monitor(layer, format)
   monitor.Hooks.KyrinStatus = [](TickContext& ctx) { return OutcomeOf(KyrinStatusStep(ctx, false, nullptr)); };
   monitor.Hooks.HalgoStatus = [](TickContext& ctx) { return OutcomeOf(HalgoStatusStep(ctx, false)); };
   monitor.Hooks.SorelStatus = [](TickContext& ctx) { return OutcomeOf(SorelStatusStep(ctx, false)); };
+  // The debug readout the debug recording needs, selecting the debug bank itself.
+  monitor.Hooks.KyrinDebugReadout = [this](TickContext& ctx) {
+    const KyrinDebugView v = KyrinDebugRead(ctx.layer, ctx.monitor, tukey_, true);
+    return v.outcome == KyrinDebugView::Outcome::Failed ? StepOutcome::ErrorExit : StepOutcome::Continue;
+  };
 }
 
 void CliLoop::btnReadDirectClick() {
   identification = ReadDirectRegisters(layer);
   for (const auto& m : identification->messages) context.err << m << '\n';
+  if (identification->EncDolzinaKode) monitor.EncDolzinaKode = *identification->EncDolzinaKode;
+  if (identification->EncClockMhz) monitor.EncClockMhz = *identification->EncClockMhz;
+  window::FillTukeyWindow(monitor.EncDolzinaKode, tukey_);
   if (!identification->ok) monitor.EncoderConnected = false;
   input.Unit = layer.Settings.Unit;
 }

@@ -13,6 +13,7 @@
 #include "biss/DirectRead.h"
 #include "monitor/Monitor.h"
 #include "tools/NumberFormat.h"
+#include "window/TukeyWindow.h"
 
 namespace meridot::cli {
 
@@ -43,6 +44,7 @@ class CliLoop : public LoopWindow {
 
  private:
   std::map<std::string, std::string> shown_;
+  window::TukeyTable tukey_{};
 };
 
 }  // namespace meridot::cli

@@ -10,6 +10,7 @@
 #include "app/cli/CliLoop.h"
 #include "config/ConfigSession.h"
 #include "config/KyrinConfig.h"
+#include "diag/KyrinDebugReadout.h"
 #include "link/ClockPower.h"
 #include "monitor/PowerCycling.h"
 #include "record/FastRecording.h"
@@ -215,6 +216,13 @@ int RecordLoop(Context& context, CliLoop& loop, RecordingMode mode, const std::s
   rec.window.WriteFailed = [&](RecordingMode, const std::string& message) { failure = message; };
   loop.monitor.Hooks.RecordLine = [&rec](RecordingMode m, TickContext& ctx) { return rec.RecordLine(m, ctx); };
 
+  if (mode == RecordingMode::Debug && IsKyrin(loop.layer.EncoderType)) {
+    const DebugUnlockOutcome unlock = KyrinDebugUnlock(loop.layer);
+    if (!unlock.ok) {
+      context.err << "Error: the debug unlock failed: " << loop.layer.BissErrorText << '\n';
+      return kExitDevice;
+    }
+  }
   if (!rec.Open(mode, path, loop.layer.EncoderType)) {
     context.err << "Error: " << rec.Error() << '\n';
     return kExitDevice;
