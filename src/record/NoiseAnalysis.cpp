@@ -11,7 +11,8 @@ namespace meridot {
 
 namespace {
 
-constexpr const char* kNoSignalNote = "Sig Lvl:\tnone (this encoder reports no signal level)";
+// Encoders without a signal level get no "Sig Lvl:" line at all, only this note.
+constexpr const char* kNoSignalNote = "(no signal level: this encoder does not report one)";
 
 std::string Value(double v, const NoiseStatistics& s, const FormatSettings& f) {
   // Nothing sampled: no spread to report.

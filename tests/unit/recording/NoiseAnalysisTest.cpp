@@ -163,8 +163,9 @@ TEST_F(NoiseTest, SignalVariantReport) {
   layer.Signature.PartNumber = "GNP050AB18A";
   replies["R04:084"] = "0:00:FFFFFF9C\r";
   const auto sorel = Run(true);
-  EXPECT_EQ(sorel.report.find("Sig Lvl:\t5"), std::string::npos);
-  EXPECT_NE(sorel.report.find("Sig Lvl:\tnone (this encoder reports no signal level)\r\n"), std::string::npos);
+  EXPECT_EQ(sorel.report.find("Sig Lvl:"), std::string::npos);
+  EXPECT_NE(sorel.report.find("\r\n(no signal level: this encoder does not report one)\r\nVel raztros:\t"),
+            std::string::npos);
   EXPECT_EQ(ValueOf(sorel.report, "Vel povprecje:"), "-10,0");
   EXPECT_EQ(std::count(port->written().begin(), port->written().end(), "R07:076"), 500);
 }
