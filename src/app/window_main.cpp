@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTimer>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -124,6 +125,9 @@ bool AnswerWithoutWindow(int argc, char** argv, int& code) {
 int main(int argc, char** argv) {
   if (int code = 0; AnswerWithoutWindow(argc, argv, code)) return code;
   QApplication app(argc, argv);
+  // QApplication takes the user's locale for the C library too; numbers in
+  // files and texts are always written with a decimal point.
+  std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName("T554-3D bidirectional BiSS interface");
 
   Options options;
