@@ -37,6 +37,8 @@ HalgoStatusPage::HalgoStatusPage(QWidget* parent) : QWidget(parent) {
   QFont bold = lblHalgoAirGap->font();
   bold.setBold(true);
   lblHalgoAirGap->setFont(bold);
+  // "Air gap: 3.4 ±0.2 mm with magnet 12 mm" is wider than the column.
+  lblHalgoAirGap->setWordWrap(true);
   v->addWidget(lblHalgoAirGap, row++, 0, 1, 2);
   cbHalgo4ShowPersistentStatus = MakeCheck(values, "cbHalgo4ShowPersistentStatus", "Show Persistent Status");
   btnHalgo4ClearPersistent = MakeButton(values, "btnHalgo4ClearPersistent", "Clear status");
