@@ -39,12 +39,14 @@ void NoticeWriteProtect(ConfigSession& s, ConfigPage page) {
   }
 }
 
-// Runs the multiturn preset with an empty error text and reports a failure.
-void PresetMultiturnZero(ConfigSession& s, ConfigPage page) {
+// Runs the multiturn preset with an empty error text and reports a failure;
+// false when it failed.
+bool PresetMultiturnZero(ConfigSession& s, ConfigPage page) {
   s.access.BissErrorText.clear();
   ApplyMultiturn(s, page);
-  if (!s.access.BissErrorText.empty())
-    s.Inform(Join("Error writing new multiturn counter. Errors encountered: ", s.access.BissErrorText));
+  if (s.access.BissErrorText.empty()) return true;
+  s.Inform(Join("Error writing new multiturn counter. Errors encountered: ", s.access.BissErrorText));
+  return false;
 }
 
 std::string StatusHead(int64_t z, uint32_t p) {
@@ -142,7 +144,7 @@ ConfigOutcome SetZeroKyrinHalgo(ConfigSession& s, ConfigPage page) {
   v.edKC_multiturn.assign(1, '0');
   v.edHC_multiturn.assign(1, '0');
   const bool multiturn = a.MtLength > 0;
-  if (multiturn) PresetMultiturnZero(s, page);
+  bool multiturnSet = !multiturn || PresetMultiturnZero(s, page);
 
   const int64_t z = EditNumber(page == ConfigPage::Halgo ? v.edHC_ZeroOffset : v.edKC_ZeroOffset);
   v.lblKyrinZeroStatus = StatusHead(z, p);
@@ -153,12 +155,14 @@ ConfigOutcome SetZeroKyrinHalgo(ConfigSession& s, ConfigPage page) {
   const ConfigOutcome write = page == ConfigPage::Kyrin ? WriteKyrinConfig(s) : WriteHalgoConfig(s);
   const bool written = ReportZeroWrite(s, write);
 
-  if (multiturn) PresetMultiturnZero(s, page);
+  if (multiturn) multiturnSet = PresetMultiturnZero(s, page) && multiturnSet;
   std::string tail = written ? "New zero pos: " + std::to_string(n) : std::string(kZeroNotWrittenText);
   tail.append(kCrLf).append("Multiturn preset: 0");
   v.lblKyrinZeroStatus.append(tail);
   v.lblHalgoZeroStatus = v.lblKyrinZeroStatus;
-  return write;
+  // The status text is finished as always, but a counter that was not set
+  // is not a zero preset done (meridot-cli exits 1 on it).
+  return write == ConfigOutcome::Done && !multiturnSet ? ConfigOutcome::Failed : write;
 }
 
 ConfigOutcome SetZeroSorel(ConfigSession& s) {

@@ -88,6 +88,22 @@ TEST(ZeroPreset, KyrinOnTheEmulatorPutsThePositionAtTwo) {
   }
 }
 
+TEST(ZeroPreset, AFailedMultiturnPresetIsReportedAndTheZeroIsNotDone) {
+  ConfigWorld w("kyrin2");
+  GoodEds(w);
+  w.rec.device.replies["Ws109:073"] = "3:00";  // the counter's command times out
+  EXPECT_EQ(SetZeroKyrinHalgo(w.s(), ConfigPage::Kyrin), ConfigOutcome::Failed);
+  EXPECT_EQ(w.Count("Ws109:073"), 2);
+  EXPECT_EQ(w.Count("Ws099:073"), 1);  // the new zero itself was stored
+  Strings shown;
+  for (const auto& m : w.host().messages) shown.push_back(m.text);
+  ASSERT_EQ(shown.size(), 2u);
+  for (const auto& text : shown)
+    EXPECT_TRUE(text.starts_with("Error writing new multiturn counter. Errors encountered: ")) << text;
+  EXPECT_TRUE(w.view.lblKyrinZeroStatus.ends_with("\r\nMultiturn preset: 0"));
+  EXPECT_NE(w.view.lblKyrinZeroStatus.find("New zero pos: "), std::string::npos);
+}
+
 TEST(ZeroPreset, HalgoAndSorelOnTheEmulator) {
   {
     ConfigWorld w("halgo");
