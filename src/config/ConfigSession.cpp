@@ -50,4 +50,38 @@ void RestartEncoder(ConfigSession& s) {
   s.host.Sleep(200);
 }
 
+std::string UnsignedField(const TBiSS_bank& bank, int first, int count) {
+  return std::to_string(BigEndian(bank, first, count));
+}
+
+bool ReadBank4CalibrationTimeout(ConfigSession& s) {
+  AccessLayer& a = s.access;
+  if (!a.WriteRegister(kBankSelectRegister, 4) || !a.ReadRegisters(0x0C, 1)) return false;
+  s.view.edCAL_timeout = std::to_string(a.RegisterBuffer[0]);
+  s.view.edCAL_timeoutEnabled = true;
+  return true;
+}
+
+std::optional<ConfigOutcome> WriteFieldStep(ConfigSession& s, const std::string& text, uint8_t first, int count) {
+  const FieldWriteResult r = WriteConfigField(s.access, text, first, count);
+  if (r.status == FieldWriteStatus::NotAnInteger) {
+    s.Refuse(r.message);
+    return ConfigOutcome::Refused;
+  }
+  if (!r.ok()) {
+    s.LogError();
+    return ConfigOutcome::Failed;
+  }
+  return std::nullopt;
+}
+
+ConfigOutcome StoreRestartReread(ConfigSession& s, bool (*reread)(ConfigSession&)) {
+  if (!s.access.SaveToFlash(kCommandStore)) {
+    s.LogError();
+    return ConfigOutcome::Failed;
+  }
+  RestartEncoder(s);
+  return reread(s) ? ConfigOutcome::Done : ConfigOutcome::Failed;
+}
+
 }  // namespace meridot

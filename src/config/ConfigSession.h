@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -106,5 +107,21 @@ void RestartEncoder(ConfigSession& s);
 
 // A number of an edit for the presets (a text that is not a number is 0).
 int64_t EditNumber(std::string_view text);
+
+// A big-endian field of a bank read as an edit shows it (unsigned decimal).
+std::string UnsignedField(const TBiSS_bank& bank, int first, int count);
+
+// Selects bank 4 and reads the self-calibration time-out (0x0C) into
+// edCAL_timeout, enabled. False on a failed register operation.
+bool ReadBank4CalibrationTimeout(ConfigSession& s);
+
+// One field of a configuration write: nullopt when it was written (or left
+// alone, empty). Refused after the "not a valid integer value" message;
+// Failed after the "Error (...)" line.
+std::optional<ConfigOutcome> WriteFieldStep(ConfigSession& s, const std::string& text, uint8_t first, int count);
+
+// The end of every configuration write: store to flash (a failure logs and
+// gives Failed), restart the encoder, then reread shows what it stored.
+ConfigOutcome StoreRestartReread(ConfigSession& s, bool (*reread)(ConfigSession&));
 
 }  // namespace meridot

@@ -18,12 +18,10 @@ void ShowWriteProtect(ConfigView& v, uint8_t value) {
   v.lblHC_WriteProtect = WriteProtectStateText(v.edHC_WriteProtect);
 }
 
-std::string Unsigned(const TBiSS_bank& b, int first, int count) { return std::to_string(BigEndian(b, first, count)); }
-
 bool ReadHalgo(ConfigSession& s) {
   AccessLayer& a = s.access;
   if (!a.WriteRegister(kBankSelectRegister, 0) || !a.ReadRegisters(0x00, 4)) return false;
-  s.view.edHC_ZeroOffset = Unsigned(a.RegisterBuffer, 0, 4);
+  s.view.edHC_ZeroOffset = UnsignedField(a.RegisterBuffer, 0, 4);
   if (!a.ReadRegisters(0x2E, 1)) return false;
   ShowWriteProtect(s.view, a.RegisterBuffer[0]);
   Progress(s, "Reading Bank 0...");
@@ -34,16 +32,14 @@ bool ReadBbm4(ConfigSession& s) {
   AccessLayer& a = s.access;
   ConfigView& v = s.view;
   Progress(s, "Reading Bank 4...");
-  if (!a.WriteRegister(kBankSelectRegister, 4) || !a.ReadRegisters(0x0C, 1)) return false;
-  v.edCAL_timeout = std::to_string(a.RegisterBuffer[0]);
-  v.edCAL_timeoutEnabled = true;
+  if (!ReadBank4CalibrationTimeout(s)) return false;
   Progress(s, "Reading Bank 3...");
   if (!a.WriteRegister(kBankSelectRegister, 3) || !a.ReadRegisters(0x00, 64)) return false;
   const TBiSS_bank& b = a.RegisterBuffer;
-  v.edHC_ZeroOffset = Unsigned(b, 0x00, 4);
-  v.edHC_PosFiltVal = Unsigned(b, 0x04, 4);
-  v.edHC_PosFiltSpeed = Unsigned(b, 0x08, 4);
-  v.edHC_VelFiltVal = Unsigned(b, 0x0C, 4);
+  v.edHC_ZeroOffset = UnsignedField(b, 0x00, 4);
+  v.edHC_PosFiltVal = UnsignedField(b, 0x04, 4);
+  v.edHC_PosFiltSpeed = UnsignedField(b, 0x08, 4);
+  v.edHC_VelFiltVal = UnsignedField(b, 0x0C, 4);
   v.ddBBM4maxAcceleration = b[0x10] <= 2 ? b[0x10] : -1;
   ShowWriteProtect(v, b[0x3E]);
   return true;
@@ -88,10 +84,10 @@ ConfigOutcome WriteHalgoConfig(ConfigSession& s) {
     s.Refuse(kZeroOutOfRangeText);
     return ConfigOutcome::Refused;
   }
-  auto failed = [&] {
-    s.LogError();
-    if (s.encoderLost) s.encoderLost();
-    return ConfigOutcome::Failed;
+  // Every failure of a Halgo write also marks the encoder as lost.
+  auto lost = [&](ConfigOutcome outcome) {
+    if (outcome == ConfigOutcome::Failed && s.encoderLost) s.encoderLost();
+    return outcome;
   };
   // One step of the write: a field, or the acceleration code.
   struct Step {
@@ -111,20 +107,13 @@ ConfigOutcome WriteHalgoConfig(ConfigSession& s) {
     steps = {{&v.edHC_ZeroOffset, 0x00, 4},  {&v.edHC_PosFiltVal, 0x04, 4}, {&v.edHC_PosFiltSpeed, 0x08, 4},
              {&v.edHC_VelFiltVal, 0x0C, 4},  {&acceleration, 0x10, 1},     {&v.edHC_WriteProtect, 0x3E, 1}};
   }
-  if (!a.WriteRegister(kBankSelectRegister, bank)) return failed();
-  for (const Step& step : steps) {
-    const FieldWriteResult r = WriteConfigField(a, *step.text, step.first, step.count);
-    if (r.status == FieldWriteStatus::NotAnInteger) {
-      s.Refuse(r.message);
-      return ConfigOutcome::Refused;
-    }
-    if (!r.ok()) return failed();
+  if (!a.WriteRegister(kBankSelectRegister, bank)) {
+    s.LogError();
+    return lost(ConfigOutcome::Failed);
   }
-  if (!a.SaveToFlash(kCommandStore)) return failed();
-  RestartEncoder(s);
-  if (ReadHalgoConfig(s)) return ConfigOutcome::Done;
-  if (s.encoderLost) s.encoderLost();
-  return ConfigOutcome::Failed;
+  for (const Step& step : steps)
+    if (auto stop = WriteFieldStep(s, *step.text, step.first, step.count)) return lost(*stop);
+  return lost(StoreRestartReread(s, ReadHalgoConfig));
 }
 
 }  // namespace meridot

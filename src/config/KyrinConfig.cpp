@@ -25,8 +25,6 @@ void Progress(ConfigSession& s, const char* text) {
   s.Repaint();
 }
 
-std::string Unsigned(const TBiSS_bank& b, int first, int count) { return std::to_string(BigEndian(b, first, count)); }
-
 void ShowMtArc(ConfigSession& s, uint8_t value) {
   s.view.edKC_MTarc = std::to_string(value);
   s.view.lblKC_MTarc = MtArcText(value, s.format);
@@ -47,7 +45,7 @@ bool ReadKyrin2(ConfigSession& s) {
                                std::pair{0x08, &v.edKC_PosFiltSpeed}, std::pair{0x0C, &v.edKC_VelFiltVal},
                                std::pair{0x10, &v.edKC_VelFiltSpeed}}) {
     if (!a.ReadRegisters(static_cast<uint8_t>(address), 4)) return false;
-    *edit = Unsigned(a.RegisterBuffer, 0, 4);
+    *edit = UnsignedField(a.RegisterBuffer, 0, 4);
   }
   if (svn > kSvnMtArc) {
     if (!a.ReadRegisters(0x18, 1)) return false;
@@ -55,7 +53,7 @@ bool ReadKyrin2(ConfigSession& s) {
   }
   if (svn > kSvnCalibrationArc) {
     if (!a.ReadRegisters(0x19, 2)) return false;
-    v.edCAL_arc = Unsigned(a.RegisterBuffer, 0, 2);
+    v.edCAL_arc = UnsignedField(a.RegisterBuffer, 0, 2);
     v.edCAL_arcEnabled = true;
   } else {
     v.edCAL_arcEnabled = false;
@@ -79,19 +77,16 @@ bool ReadKyrin4(ConfigSession& s) {
   AccessLayer& a = s.access;
   ConfigView& v = s.view;
   Progress(s, "Reading Bank 4...");
-  if (!a.WriteRegister(kBankSelectRegister, 4) || !a.ReadRegisters(0x0C, 1)) return false;
-  v.edCAL_timeout = std::to_string(a.RegisterBuffer[0]);
-  v.edCAL_timeoutEnabled = true;
-  if (!a.ReadRegisters(0x04, 2)) return false;
-  v.edCAL_arc = Unsigned(a.RegisterBuffer, 0, 2);
+  if (!ReadBank4CalibrationTimeout(s) || !a.ReadRegisters(0x04, 2)) return false;
+  v.edCAL_arc = UnsignedField(a.RegisterBuffer, 0, 2);
   v.edCAL_arcEnabled = true;
   Progress(s, "Reading Bank 3...");
   if (!a.WriteRegister(kBankSelectRegister, 3) || !a.ReadRegisters(0x00, 64)) return false;
   const TBiSS_bank& b = a.RegisterBuffer;
-  v.edKC_ZeroOffset = Unsigned(b, 0x00, 4);
-  v.edKC_PosFiltVal = Unsigned(b, 0x04, 4);
-  v.edKC_PosFiltSpeed = Unsigned(b, 0x08, 4);
-  v.edKC_VelFiltVal = Unsigned(b, 0x0C, 4);
+  v.edKC_ZeroOffset = UnsignedField(b, 0x00, 4);
+  v.edKC_PosFiltVal = UnsignedField(b, 0x04, 4);
+  v.edKC_PosFiltSpeed = UnsignedField(b, 0x08, 4);
+  v.edKC_VelFiltVal = UnsignedField(b, 0x0C, 4);
   v.edKC_VelFiltSpeed.clear();
   ShowMtArc(s, b[0x18]);
   ShowWriteProtect(s, b[0x3E]);
@@ -171,23 +166,9 @@ ConfigOutcome WriteKyrinConfig(ConfigSession& s) {
     s.LogError();
     return ConfigOutcome::Failed;
   }
-  for (const Field& f : fields) {
-    const FieldWriteResult r = WriteConfigField(a, *f.text, f.first, f.count);
-    if (r.status == FieldWriteStatus::NotAnInteger) {
-      s.Refuse(r.message);
-      return ConfigOutcome::Refused;
-    }
-    if (!r.ok()) {
-      s.LogError();
-      return ConfigOutcome::Failed;
-    }
-  }
-  if (!a.SaveToFlash(kCommandStore)) {
-    s.LogError();
-    return ConfigOutcome::Failed;
-  }
-  RestartEncoder(s);
-  return ReadKyrinConfig(s) ? ConfigOutcome::Done : ConfigOutcome::Failed;
+  for (const Field& f : fields)
+    if (auto stop = WriteFieldStep(s, *f.text, f.first, f.count)) return *stop;
+  return StoreRestartReread(s, ReadKyrinConfig);
 }
 
 }  // namespace meridot

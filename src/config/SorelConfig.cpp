@@ -13,20 +13,16 @@ void Progress(ConfigSession& s, const char* text) {
   s.Repaint();
 }
 
-std::string Unsigned(const TBiSS_bank& b, int first, int count) { return std::to_string(BigEndian(b, first, count)); }
-
 bool ReadSorel(ConfigSession& s) {
   AccessLayer& a = s.access;
   ConfigView& v = s.view;
   Progress(s, "Reading Bank 4...");
-  if (!a.WriteRegister(kBankSelectRegister, 4) || !a.ReadRegisters(0x0C, 1)) return false;
-  v.edCAL_timeout = std::to_string(a.RegisterBuffer[0]);
-  v.edCAL_timeoutEnabled = true;
+  if (!ReadBank4CalibrationTimeout(s)) return false;
   Progress(s, "Reading Bank 3...");
   if (!a.WriteRegister(kBankSelectRegister, 3) || !a.ReadRegisters(0x00, 64)) return false;
   const TBiSS_bank& b = a.RegisterBuffer;
-  v.edSorelZero = Unsigned(b, 0x00, 4);
-  v.edSorelVelFilt = Unsigned(b, 0x0C, 4);
+  v.edSorelZero = UnsignedField(b, 0x00, 4);
+  v.edSorelVelFilt = UnsignedField(b, 0x0C, 4);
   v.cbSorelCountDir = b[0x19] != 0;
   v.edSorelLedOffTemp = std::to_string(static_cast<int8_t>(b[0x1A]));
   v.edSorelLedOnTemp = std::to_string(static_cast<int8_t>(b[0x1B]));
@@ -68,37 +64,20 @@ ConfigOutcome WriteSorelConfig(ConfigSession& s) {
     s.Refuse(kZeroOutOfRangeText);
     return ConfigOutcome::Refused;
   }
-  auto field = [&](const std::string& text, uint8_t first, int count) -> std::optional<ConfigOutcome> {
-    const FieldWriteResult r = WriteConfigField(a, text, first, count);
-    if (r.status == FieldWriteStatus::NotAnInteger) {
-      s.Refuse(r.message);
-      return ConfigOutcome::Refused;
-    }
-    if (!r.ok()) {
-      s.LogError();
-      return ConfigOutcome::Failed;
-    }
-    return std::nullopt;
-  };
   if (!a.WriteRegister(kBankSelectRegister, 3)) {
     s.LogError();
     return ConfigOutcome::Failed;
   }
-  if (auto stop = field(v.edSorelZero, 0x00, 4)) return *stop;
-  if (auto stop = field(v.edSorelVelFilt, 0x0C, 4)) return *stop;
-  if (auto stop = field(v.edSorelLedOffTemp, 0x1A, 1)) return *stop;
-  if (auto stop = field(v.edSorelLedOnTemp, 0x1B, 1)) return *stop;
+  if (auto stop = WriteFieldStep(s, v.edSorelZero, 0x00, 4)) return *stop;
+  if (auto stop = WriteFieldStep(s, v.edSorelVelFilt, 0x0C, 4)) return *stop;
+  if (auto stop = WriteFieldStep(s, v.edSorelLedOffTemp, 0x1A, 1)) return *stop;
+  if (auto stop = WriteFieldStep(s, v.edSorelLedOnTemp, 0x1B, 1)) return *stop;
   if (!a.WriteRegister(0x19, v.cbSorelCountDir ? 1 : 0)) {
     s.LogError();
     return ConfigOutcome::Failed;
   }
-  if (auto stop = field(v.edSorelWriteProt, 0x3E, 1)) return *stop;
-  if (!a.SaveToFlash(kCommandStore)) {
-    s.LogError();
-    return ConfigOutcome::Failed;
-  }
-  RestartEncoder(s);
-  return ReadSorelConfig(s) ? ConfigOutcome::Done : ConfigOutcome::Failed;
+  if (auto stop = WriteFieldStep(s, v.edSorelWriteProt, 0x3E, 1)) return *stop;
+  return StoreRestartReread(s, ReadSorelConfig);
 }
 
 }  // namespace meridot
