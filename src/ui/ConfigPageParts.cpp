@@ -1,5 +1,8 @@
 #include "ui/ConfigPageParts.h"
 
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
 #include "ui/Widgets.h"
 
 namespace meridot::ui {
@@ -43,6 +46,23 @@ QLabel* MakeChecksumLabel(QWidget* parent, const char* name) {
   l->setFrameShadow(QFrame::Sunken);
   l->setMinimumWidth(180);
   return l;
+}
+
+void LayOutConfigPage(QWidget* page, QWidget* fields, QLabel* checksum, QPushButton* read, QPushButton* write,
+                      QPushButton* reset, QGroupBox* zeroPreset) {
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(read);
+  buttons->addWidget(write);
+  buttons->addStretch();
+  buttons->addWidget(reset);
+  auto* left = new QVBoxLayout;
+  left->addWidget(fields);
+  left->addWidget(checksum);
+  left->addLayout(buttons);
+  left->addStretch();
+  auto* columns = new QHBoxLayout(page);
+  columns->addLayout(left, 3);
+  columns->addWidget(zeroPreset, 2, Qt::AlignTop);
 }
 
 }  // namespace meridot::ui

@@ -1,6 +1,6 @@
 #pragma once
 // Pieces the three configuration pages are built from: a row of a caption
-// and an edit, the checksum line, the " Zero preset  " group.
+// and an edit, the checksum line, the " Zero preset  " group, the layout.
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -30,5 +30,11 @@ ZeroPresetGroup MakeZeroPresetGroup(QWidget* parent, const char* groupName, cons
 
 // The checksum line: a framed label with room for the progress texts.
 QLabel* MakeChecksumLabel(QWidget* parent, const char* name);
+
+// The arrangement every configuration page has: the fields, the checksum
+// line and the Read, Write and reset buttons on the left, the zero preset
+// group on the right.
+void LayOutConfigPage(QWidget* page, QWidget* fields, QLabel* checksum, QPushButton* read, QPushButton* write,
+                      QPushButton* reset, QGroupBox* zeroPreset);
 
 }  // namespace meridot::ui

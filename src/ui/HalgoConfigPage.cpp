@@ -43,19 +43,7 @@ HalgoConfigPage::HalgoConfigPage(QWidget* parent) : QWidget(parent) {
   edHC_multiturn = zero.multiturn;
   btnHC_NewMultiturn = zero.apply;
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(btnHalgoConfigRead);
-  buttons->addWidget(btnHalgoConfigWrite);
-  buttons->addStretch();
-  buttons->addWidget(btnHC_ResetToFactory);
-  auto* left = new QVBoxLayout;
-  left->addWidget(config);
-  left->addWidget(lblCkecksumConfigHalgo);
-  left->addLayout(buttons);
-  left->addStretch();
-  auto* page = new QHBoxLayout(this);
-  page->addLayout(left, 3);
-  page->addWidget(zero.group, 2, Qt::AlignTop);
+  LayOutConfigPage(this, config, lblCkecksumConfigHalgo, btnHalgoConfigRead, btnHalgoConfigWrite, btnHC_ResetToFactory, zero.group);
 }
 
 }  // namespace meridot::ui

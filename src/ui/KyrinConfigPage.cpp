@@ -43,19 +43,7 @@ KyrinConfigPage::KyrinConfigPage(QWidget* parent) : QWidget(parent) {
   edKC_multiturn = zero.multiturn;
   btnKC_NewMultiturn = zero.apply;
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(btnKyrinconfigRead);
-  buttons->addWidget(btnKyrinconfigWrite);
-  buttons->addStretch();
-  buttons->addWidget(btnKC_ResetToFactory);
-  auto* left = new QVBoxLayout;
-  left->addWidget(config);
-  left->addWidget(lblCkecksumConfigKyrin);
-  left->addLayout(buttons);
-  left->addStretch();
-  auto* page = new QHBoxLayout(this);
-  page->addLayout(left, 3);
-  page->addWidget(zero.group, 2, Qt::AlignTop);
+  LayOutConfigPage(this, config, lblCkecksumConfigKyrin, btnKyrinconfigRead, btnKyrinconfigWrite, btnKC_ResetToFactory, zero.group);
 }
 
 }  // namespace meridot::ui

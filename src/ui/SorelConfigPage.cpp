@@ -35,19 +35,7 @@ SorelConfigPage::SorelConfigPage(QWidget* parent) : QWidget(parent) {
   btnSorelSetZero = zero.setZero;
   lblSorelZeroStatus = zero.status;
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(btnSorelReadConfig);
-  buttons->addWidget(btnSorelWriteConfig);
-  buttons->addStretch();
-  buttons->addWidget(btnSorelResetFactory);
-  auto* left = new QVBoxLayout;
-  left->addWidget(config);
-  left->addWidget(lblSorelChecksum);
-  left->addLayout(buttons);
-  left->addStretch();
-  auto* page = new QHBoxLayout(this);
-  page->addLayout(left, 3);
-  page->addWidget(zero.group, 2, Qt::AlignTop);
+  LayOutConfigPage(this, config, lblSorelChecksum, btnSorelReadConfig, btnSorelWriteConfig, btnSorelResetFactory, zero.group);
 }
 
 }  // namespace meridot::ui
