@@ -1,5 +1,7 @@
 #include "config/ZeroPreset.h"
 
+#include <optional>
+
 #include "config/HalgoConfig.h"
 #include "config/KyrinConfig.h"
 #include "config/SorelConfig.h"
@@ -47,6 +49,22 @@ bool PresetMultiturnZero(ConfigSession& s, ConfigPage page) {
   if (s.access.BissErrorText.empty()) return true;
   s.Inform(Join("Error writing new multiturn counter. Errors encountered: ", s.access.BissErrorText));
   return false;
+}
+
+// The start both zero presets share once the label reads "...": the
+// data-sheet display, one frame and its error list. The singleturn position,
+// or nullopt after the message (the cursor normal again first).
+std::optional<uint32_t> ZeroPresetPosition(ConfigSession& s, BusyCursor& busy) {
+  AccessLayer& a = s.access;
+  s.Repaint();
+  s.EdsDisplay();
+  a.ReadPosition();
+  if (const std::string errors = ZeroPresetErrors(a); !errors.empty()) {
+    busy.Release();
+    s.Inform(errors);
+    return std::nullopt;
+  }
+  return a.Position.ST_value;
 }
 
 std::string StatusHead(int64_t z, uint32_t p) {
@@ -125,16 +143,10 @@ ConfigOutcome SetZeroKyrinHalgo(ConfigSession& s, ConfigPage page) {
   }
   BusyCursor busy(s.host);
   v.lblKyrinZeroStatus = v.lblHalgoZeroStatus = "...";
-  s.Repaint();
-  s.EdsDisplay();
+  const std::optional<uint32_t> position = ZeroPresetPosition(s, busy);
+  if (!position) return ConfigOutcome::Refused;
   const uint64_t range = SingleturnRange(a.StLength);
-  a.ReadPosition();
-  if (const std::string errors = ZeroPresetErrors(a); !errors.empty()) {
-    busy.Release();
-    s.Inform(errors);
-    return ConfigOutcome::Refused;
-  }
-  const uint32_t p = a.Position.ST_value;
+  const uint32_t p = *position;
   if (page == ConfigPage::Kyrin)
     ReadKyrinConfig(s);
   else
@@ -174,16 +186,10 @@ ConfigOutcome SetZeroSorel(ConfigSession& s) {
   }
   BusyCursor busy(s.host);
   v.lblSorelZeroStatus = "...";
-  s.Repaint();
-  s.EdsDisplay();
+  const std::optional<uint32_t> position = ZeroPresetPosition(s, busy);
+  if (!position) return ConfigOutcome::Refused;
   const uint64_t range = SingleturnRange(a.StLength);
-  a.ReadPosition();
-  if (const std::string errors = ZeroPresetErrors(a); !errors.empty()) {
-    busy.Release();
-    s.Inform(errors);
-    return ConfigOutcome::Refused;
-  }
-  const uint32_t p = a.Position.ST_value;
+  const uint32_t p = *position;
   ReadSorelConfig(s);
   const int64_t z = EditNumber(v.edSorelZero);
   v.lblSorelZeroStatus = StatusHead(z, p);
