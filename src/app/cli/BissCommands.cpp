@@ -15,19 +15,6 @@ namespace meridot::cli {
 
 namespace {
 
-constexpr const char* kPrefix = "usage: meridot-cli [--port PATH | --simulate TYPE] ";
-
-int Usage(Context& context, const char* usage, const std::string& why = {}) {
-  if (!why.empty()) context.err << why << '\n';
-  context.err << kPrefix << usage << '\n';
-  return kExitUsage;
-}
-
-int DeviceError(Context& context, const std::string& text) {
-  context.err << "Error: " << text << '\n';
-  return kExitDevice;
-}
-
 // Positional arguments and "--name value" options after the command name.
 struct Arguments {
   std::vector<std::string> positional;

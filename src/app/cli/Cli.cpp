@@ -73,6 +73,17 @@ bool Context::Connect() {
   return true;
 }
 
+int Usage(Context& context, const char* usage, const std::string& why) {
+  if (!why.empty()) context.err << why << '\n';
+  context.err << "usage: meridot-cli [--port PATH | --simulate TYPE] " << usage << '\n';
+  return kExitUsage;
+}
+
+int DeviceError(Context& context, const std::string& text) {
+  context.err << "Error: " << text << '\n';
+  return kExitDevice;
+}
+
 bool ParseNumber(const std::string& text, long long& value) {
   if (text.empty()) return false;
   std::size_t used = 0;

@@ -52,6 +52,13 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         PortOpener& opener);
 int Run(int argc, char** argv);
 
+// A usage error: why (when given), then the usage line of one command
+// ("usage: meridot-cli [--port PATH | --simulate TYPE] " + usage) on
+// standard error. Returns kExitUsage.
+int Usage(Context& context, const char* usage, const std::string& why = {});
+// A device failure: "Error: " + text on standard error. Returns kExitDevice.
+int DeviceError(Context& context, const std::string& text);
+
 // Parses a decimal or "0x" hexadecimal number; false on anything else.
 bool ParseNumber(const std::string& text, long long& value);
 // A reply with its carriage returns and line feeds written as \r and \n.

@@ -18,14 +18,6 @@ namespace meridot::cli {
 
 namespace {
 
-constexpr const char* kPrefix = "usage: meridot-cli [--port PATH | --simulate TYPE] ";
-
-int Usage(Context& context, const char* usage, const std::string& why = {}) {
-  if (!why.empty()) context.err << why << '\n';
-  context.err << kPrefix << usage << '\n';
-  return kExitUsage;
-}
-
 // The context's host with the questions answered by the flags and the
 // messages on standard error.
 class FlagHost : public Host {

@@ -12,16 +12,6 @@ namespace meridot::cli {
 
 namespace {
 
-int Usage(Context& context, const char* usage) {
-  context.err << "usage: meridot-cli [--port PATH | --simulate TYPE] " << usage << '\n';
-  return kExitUsage;
-}
-
-int DeviceError(Context& context, const std::string& text) {
-  context.err << "Error: " << text << '\n';
-  return kExitDevice;
-}
-
 // A text's CR LF line breaks as single blanks.
 std::string OneLine(const std::string& text) {
   std::string line;

@@ -12,8 +12,6 @@ namespace meridot::cli {
 
 namespace {
 
-constexpr const char* kPrefix = "usage: meridot-cli [--port PATH | --simulate TYPE] ";
-
 // A text of the window (CR LF line breaks) as lines of the terminal.
 void PrintText(std::ostream& out, const std::string& text) {
   std::string lines;
@@ -77,12 +75,6 @@ Words ParseWords(const std::vector<std::string>& args, bool wantFile) {
   }
   if (wantFile && w.file.empty()) w.ok = false;
   return w;
-}
-
-int Usage(Context& context, const char* usage, const char* why = nullptr) {
-  if (why) context.err << why << '\n';
-  context.err << kPrefix << usage << '\n';
-  return kExitUsage;
 }
 
 // Identification as the window runs it when it finds an encoder: the direct

@@ -24,8 +24,6 @@ namespace meridot::cli {
 
 namespace {
 
-constexpr const char* kPrefix = "usage: meridot-cli [--port PATH | --simulate TYPE] ";
-
 volatile std::sig_atomic_t interrupted = 0;
 void OnInterrupt(int) { interrupted = 1; }
 
@@ -74,12 +72,6 @@ class InterruptibleHost : public Host {
  private:
   Host& h_;
 };
-
-int Usage(Context& context, const char* usage, const std::string& why = {}) {
-  if (!why.empty()) context.err << why << '\n';
-  context.err << kPrefix << usage << '\n';
-  return kExitUsage;
-}
 
 // "--name value" options and "--flag" switches; false on anything else.
 struct ArgOptions {

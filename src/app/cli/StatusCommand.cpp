@@ -24,11 +24,6 @@ namespace {
 
 constexpr const char* kUsage = "usage: meridot-cli [--port PATH | --simulate TYPE] status [--persistent] [--clear]";
 
-int DeviceError(Context& context, const std::string& text) {
-  context.err << "Error: " << text << '\n';
-  return kExitDevice;
-}
-
 // A value display: printed as "label: text", or as its own text when the
 // label is null; optional ones only when the read set them.
 struct Display {
